@@ -1,0 +1,73 @@
+/* brenlow_native_tools: split UTF-8 text into lines of bounded byte length.
+ *
+ * Valid C99 and C++. Link against brenlow_native_tools (a DLL on Windows,
+ * libbrenlow_native_tools.so on Linux) or load it at run time and look up
+ * `wrap` and `wrap_free` by name.
+ */
+#ifndef BRENLOW_NATIVE_TOOLS_H
+#define BRENLOW_NATIVE_TOOLS_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#if defined(_WIN32)
+#if defined(BRENLOW_NATIVE_TOOLS_BUILDING)
+#define BRENLOW_NATIVE_TOOLS_API __declspec(dllexport)
+#elif defined(BRENLOW_NATIVE_TOOLS_STATIC)
+#define BRENLOW_NATIVE_TOOLS_API
+#else
+#define BRENLOW_NATIVE_TOOLS_API __declspec(dllimport)
+#endif
+#elif defined(__GNUC__)
+#define BRENLOW_NATIVE_TOOLS_API __attribute__((visibility("default")))
+#else
+#define BRENLOW_NATIVE_TOOLS_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The result of `wrap`. Hosts read it by position:
+ *   offset 0   lines     pointer to `count` pointers to NUL-terminated UTF-8 lines
+ *   offset 8   count     number of lines (unsigned 32-bit)
+ *   offset 12  capacity  number of slots in `lines`; always equal to `count`
+ * 16 bytes, alignment 8. When `count` is 0, `lines` must not be read through.
+ * Everything belongs to the library until it is handed to `wrap_free`. */
+typedef struct WrappedLines {
+  char** lines;
+  uint32_t count;
+  uint32_t capacity;
+} WrappedLines;
+
+/* Splits `text` (NUL-terminated UTF-8, read up to its first NUL) into lines
+ * of at most `width` bytes, cut at Unicode line-break opportunities and
+ * trimmed of white space; over-long pieces are cut between grapheme
+ * clusters. Returns null for a null `text` or input that is not well-formed
+ * UTF-8. Release the result with `wrap_free`. */
+BRENLOW_NATIVE_TOOLS_API WrappedLines* wrap(const char* text, uint32_t width);
+
+/* Releases a record returned by `wrap`, with all its lines. Null is ignored. */
+BRENLOW_NATIVE_TOOLS_API void wrap_free(WrappedLines* record);
+
+#ifdef __cplusplus
+}
+#endif
+
+/* The layout above is part of the interface: stop the build if a compiler
+ * ever lays it out differently on a 64-bit target. Negative array sizes keep
+ * this valid in C99 as well as C++. */
+#if UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
+struct brenlow_native_tools_alignment_probe {
+  char first;
+  WrappedLines record;
+};
+typedef char brenlow_native_tools_size_is_16[sizeof(WrappedLines) == 16 ? 1 : -1];
+typedef char brenlow_native_tools_lines_at_0[offsetof(WrappedLines, lines) == 0 ? 1 : -1];
+typedef char brenlow_native_tools_count_at_8[offsetof(WrappedLines, count) == 8 ? 1 : -1];
+typedef char brenlow_native_tools_capacity_at_12[offsetof(WrappedLines, capacity) == 12 ? 1 : -1];
+typedef char brenlow_native_tools_alignment_is_8
+    [offsetof(struct brenlow_native_tools_alignment_probe, record) == 8 ? 1 : -1];
+#endif
+
+#endif /* BRENLOW_NATIVE_TOOLS_H */

@@ -1,0 +1,41 @@
+#include "line_filler/fill_lines.h"
+
+#include "grapheme_splitter/split_by_graphemes.h"
+#include "line_filler/trim.h"
+#include "unicode/line_breaker.h"
+
+namespace brenlow {
+
+void add_line(std::string_view segment, std::size_t width, LineList& lines) noexcept {
+  if (segment.size() > width) {
+    split_by_graphemes(segment, width, lines);
+  } else {
+    lines.append(segment);
+  }
+}
+
+void fill_lines(std::string_view text, std::size_t width, LineList& lines) noexcept {
+  std::size_t start = 0;
+  std::size_t last = 0;  // where the pending line would end if cut now
+  unicode::LineBreaker breaker(text);
+  unicode::BreakOpportunity opportunity;
+  // Mandatory and allowed opportunities are treated alike. The one at the
+  // end of the text is never taken as a cut: the remainder is added whole.
+  while (breaker.next(opportunity) && opportunity.offset != text.size()) {
+    const std::size_t b = opportunity.offset;
+    // Written as a difference so that start + width cannot overflow.
+    if (b - start <= width) {
+      last = b;
+      continue;
+    }
+    add_line(trim(text.substr(start, last - start)), width, lines);
+    if (lines.overflowed()) return;
+    start = last;
+    // The first candidate of the new line, whatever its distance.
+    last = b;
+  }
+  const std::string_view rest = trim(text.substr(start));
+  if (!rest.empty()) add_line(rest, width, lines);
+}
+
+}  // namespace brenlow
