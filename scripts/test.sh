@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the library and runs every test: the generated tables checked
+# against the generator, the full suite (Linux, Windows under Wine, the
+# language hosts) built with g++ and with clang, the suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency test under
+# ThreadSanitizer, each fuzzer for a bounded time and a short benchmark run.
+# Installs missing Debian packages first. Build trees go to build/test-*.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/install-deps.sh
+jobs=$(nproc)
+out=${BRENLOW_TEST_DIR:-$root/build}
+step() { printf '\n=== %s\n' "$*"; }
+
+step "generated tables match the generator"
+python3 tools/gen_unicode_tables.py data/ucd-13.0.0 "$out/test-generated"
+for file in unicode_data.generated.h unicode_data.generated.cpp; do
+  cmp "src/unicode/$file" "$out/test-generated/$file"
+done
+
+build() {  # build NAME [cmake options...]
+  local name=$1
+  shift
+  cmake -S . -B "$out/test-$name" -G Ninja -DBRENLOW_WERROR=ON "$@" >/dev/null
+  cmake --build "$out/test-$name" -j "$jobs"
+}
+
+step "g++: build and full test suite"
+build gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DBRENLOW_BUILD_BENCHMARKS=ON
+ctest --test-dir "$out/test-gcc" --output-on-failure -j "$jobs" --timeout 600
+
+step "clang: build and full test suite"
+build clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+ctest --test-dir "$out/test-clang" --output-on-failure -j "$jobs" --timeout 600
+
+step "clang with AddressSanitizer and UndefinedBehaviorSanitizer: full test suite"
+build asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBRENLOW_SANITIZE=address,undefined -DBRENLOW_BUILD_FUZZERS=ON
+ctest --test-dir "$out/test-asan" --output-on-failure -j "$jobs" --timeout 900 -LE no_sanitizer
+
+step "clang with ThreadSanitizer: concurrency"
+build tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DBRENLOW_SANITIZE=thread
+ctest --test-dir "$out/test-tsan" --output-on-failure -j "$jobs" --timeout 600 -L concurrency
+
+if [[ -f fuzz/run.sh ]]; then
+  step "fuzzers, bounded time each"
+  bash fuzz/run.sh "$out/test-asan"
+fi
+
+if [[ -f bench/smoke.sh ]]; then
+  step "benchmark smoke run (no timing checked)"
+  bash bench/smoke.sh "$out/test-gcc"
+fi
+
+step "all tests passed"
