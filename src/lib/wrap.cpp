@@ -9,7 +9,8 @@
 
 namespace brenlow {
 
-WrappedLines* wrap_text(std::string_view text, std::uint32_t width, std::size_t max_lines) noexcept {
+WrappedLines* wrap_text(std::string_view text, std::uint32_t width,
+                        std::size_t max_lines) noexcept {
   if (!utf8::is_well_formed(text)) return nullptr;
   LineList lines(max_lines);
   fill_lines(text, width, lines);
@@ -34,7 +35,8 @@ BRENLOW_NATIVE_TOOLS_API WrappedLines* wrap(const char* text, uint32_t width) no
 
 BRENLOW_NATIVE_TOOLS_API void wrap_free(WrappedLines* record) noexcept {
   if (record == nullptr) return;
-  for (uint32_t i = 0; i < record->count; ++i) brenlow::memory::release(record->lines[i]);
+  for (uint32_t i = 0; i < record->count; ++i)
+    brenlow::memory::release(record->lines[i]);
   if (record->capacity != 0) brenlow::memory::release(record->lines);
   brenlow::memory::release(record);
 }

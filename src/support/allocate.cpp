@@ -21,7 +21,9 @@ void* reallocate(void* block, std::size_t bytes) noexcept {
   return moved;
 }
 
-void release(void* block) noexcept { std::free(block); }
+void release(void* block) noexcept {
+  std::free(block);
+}
 
 void out_of_memory(std::size_t bytes) noexcept {
   // Formatted by hand into a stack buffer: nothing here may allocate.
@@ -33,8 +35,10 @@ void out_of_memory(std::size_t bytes) noexcept {
   } while (bytes != 0);
   char message[64] = "memory allocation of ";
   std::size_t length = sizeof "memory allocation of " - 1;
-  while (n > 0) message[length++] = digits[--n];
-  for (const char* tail = " bytes failed\n"; *tail != '\0'; ++tail) message[length++] = *tail;
+  while (n > 0)
+    message[length++] = digits[--n];
+  for (const char* tail = " bytes failed\n"; *tail != '\0'; ++tail)
+    message[length++] = *tail;
   std::fwrite(message, 1, length, stderr);
   std::fflush(stderr);
 #if defined(_WIN32)

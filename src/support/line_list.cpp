@@ -7,7 +7,8 @@
 namespace brenlow {
 
 LineList::~LineList() {
-  for (std::size_t i = 0; i < size_; ++i) memory::release(lines_[i]);
+  for (std::size_t i = 0; i < size_; ++i)
+    memory::release(lines_[i]);
   memory::release(lines_);
 }
 

@@ -7,7 +7,9 @@ namespace brenlow::utf8 {
 
 namespace {
 
-bool is_continuation(unsigned char byte) noexcept { return (byte & 0xC0u) == 0x80u; }
+bool is_continuation(unsigned char byte) noexcept {
+  return (byte & 0xC0u) == 0x80u;
+}
 
 // Eight bytes at a time while the text is ASCII, which most text mostly is.
 const unsigned char* skip_ascii(const unsigned char* p, const unsigned char* end) noexcept {
@@ -17,7 +19,8 @@ const unsigned char* skip_ascii(const unsigned char* p, const unsigned char* end
     if (word & 0x8080808080808080u) break;
     p += 8;
   }
-  while (p < end && *p < 0x80) ++p;
+  while (p < end && *p < 0x80)
+    ++p;
   return p;
 }
 

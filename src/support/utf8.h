@@ -40,7 +40,8 @@ inline char32_t decode(const unsigned char*& p) noexcept {
 // UTF-8 that starts no later than `begin`, and moves `end` back to its start.
 inline char32_t decode_backward(const unsigned char* begin, const unsigned char*& end) noexcept {
   const unsigned char* p = end - 1;
-  while (p > begin && (*p & 0xC0u) == 0x80u) --p;
+  while (p > begin && (*p & 0xC0u) == 0x80u)
+    --p;
   const unsigned char* start = p;
   const char32_t cp = decode(p);
   end = start;

@@ -8,16 +8,18 @@ namespace {
 
 using G = GraphemeClass;
 
-bool is_control(G c) noexcept { return c == G::Control || c == G::CR || c == G::LF; }
+bool is_control(G c) noexcept {
+  return c == G::Control || c == G::CR || c == G::LF;
+}
 
 // The rules that look only at the two code points around the position
 // (GB3-GB9b); GB11 and GB12/GB13 need the state kept by the caller.
 enum class Pair : unsigned char { kBreak, kKeep, kPictographicZwj, kRegionalPair };
 
 Pair pair_rule(G before, G after) noexcept {
-  if (before == G::CR && after == G::LF) return Pair::kKeep;            // GB3
-  if (is_control(before) || is_control(after)) return Pair::kBreak;     // GB4, GB5
-  switch (before) {                                                     // GB6-GB8
+  if (before == G::CR && after == G::LF) return Pair::kKeep;         // GB3
+  if (is_control(before) || is_control(after)) return Pair::kBreak;  // GB4, GB5
+  switch (before) {                                                  // GB6-GB8
     case G::L:
       if (after == G::L || after == G::V || after == G::LV || after == G::LVT) return Pair::kKeep;
       break;
@@ -32,8 +34,9 @@ Pair pair_rule(G before, G after) noexcept {
     default:
       break;
   }
-  if (after == G::Extend || after == G::ZWJ || after == G::SpacingMark) return Pair::kKeep;  // GB9, GB9a
-  if (before == G::Prepend) return Pair::kKeep;                                               // GB9b
+  if (after == G::Extend || after == G::ZWJ || after == G::SpacingMark)
+    return Pair::kKeep;                          // GB9, GB9a
+  if (before == G::Prepend) return Pair::kKeep;  // GB9b
   if (before == G::ZWJ && after == G::Extended_Pictographic) return Pair::kPictographicZwj;  // GB11
   if (before == G::Regional_Indicator && after == G::Regional_Indicator) {
     return Pair::kRegionalPair;  // GB12, GB13
@@ -53,8 +56,11 @@ std::size_t GraphemeBreaker::next() noexcept {
   const unsigned char* p = pos_;
   G before = grapheme_class(utf8::decode(p));
   // GB11: how far the cluster has matched ExtPict Extend* ZWJ.
-  enum { kNone, kPictographic, kPictographicZwj } emoji =
-      before == G::Extended_Pictographic ? kPictographic : kNone;
+  enum {
+    kNone,
+    kPictographic,
+    kPictographicZwj
+  } emoji = before == G::Extended_Pictographic ? kPictographic : kNone;
   // GB12/GB13: a regional indicator pair is already complete.
   bool regional_pair_open = before == G::Regional_Indicator;
   while (p < end_) {
