@@ -76,6 +76,10 @@ constexpr PairTable make_pair_table() {
 
 constexpr PairTable kPairs = make_pair_table();
 
+constexpr bool is_ascii_letter(unsigned char byte) {
+  return static_cast<unsigned char>((byte | 0x20) - 'a') < 26;
+}
+
 constexpr bool attaches_marks(C c) {
   return c != C::BK && c != C::CR && c != C::LF && c != C::NL && c != C::SP && c != C::ZW;
 }
@@ -87,7 +91,8 @@ LineBreaker::LineBreaker(std::string_view text) noexcept
       end_(begin_ + text.size()),
       pos_(begin_) {}
 
-bool LineBreaker::advance(C c, std::size_t at, BreakOpportunity& out) noexcept {
+[[gnu::always_inline]] inline bool LineBreaker::advance(C c, std::size_t at,
+                                                        BreakOpportunity& out) noexcept {
   const bool after_zwj = after_zwj_;
   after_zwj_ = c == C::ZWJ;
   if (c == C::CM || c == C::ZWJ) {
@@ -153,11 +158,48 @@ bool LineBreaker::advance(C c, std::size_t at, BreakOpportunity& out) noexcept {
   return found;
 }
 
+void LineBreaker::skip_letters() noexcept {
+  ++pos_;
+  while (pos_ < end_ && is_ascii_letter(*pos_))
+    ++pos_;
+  before_ = before_spaces_ = C::AL;
+  hl_before_ = false;
+  after_zwj_ = false;
+}
+
 bool LineBreaker::next(BreakOpportunity& out) noexcept {
   while (pos_ < end_) {
     const auto at = static_cast<std::size_t>(pos_ - begin_);
-    const char32_t cp = utf8::decode(pos_);
-    if (advance(line_break_class(cp), at, out)) return true;
+    const unsigned char byte = *pos_;
+    if (byte < 0x80) {
+      // Words of ASCII letters between spaces take shortcuts through the
+      // rules, with the same result: no break inside the word (LB28) nor
+      // before a space (LB7), a break after the spaces (LB18). None of them
+      // can meet a pending break, which only ever follows an OP.
+      if (started_ && before_ == C::AL && byte == ' ') {
+        while (pos_ < end_ && *pos_ == ' ')
+          ++pos_;
+        before_spaces_ = C::AL;
+        before_ = C::SP;
+        hl_before_ = false;
+        after_zwj_ = false;
+        continue;
+      }
+      if (before_ == C::SP && before_spaces_ == C::AL && is_ascii_letter(byte)) {
+        skip_letters();
+        out = {at, false};
+        return true;
+      }
+      ++pos_;
+      if (advance(ascii_line_break_class(byte), at, out)) return true;
+      if (before_ == C::AL) {
+        --pos_;
+        skip_letters();
+      }
+    } else {
+      const char32_t cp = utf8::decode(pos_);
+      if (advance(line_break_class(cp), at, out)) return true;
+    }
   }
   if (pending_ != 0) {
     out = {pending_, false};

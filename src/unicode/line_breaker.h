@@ -38,7 +38,10 @@ class LineBreaker {
  private:
   // Takes in the code point of class `c` that starts at `at`; returns true
   // with `out` set when that makes a break opportunity known.
-  bool advance(LineBreakClass c, std::size_t at, BreakOpportunity& out) noexcept;
+  inline bool advance(LineBreakClass c, std::size_t at, BreakOpportunity& out) noexcept;
+  // Moves past the ASCII letter at pos_ and the letters after it, leaving
+  // the state as after any letter that follows AL or a space.
+  void skip_letters() noexcept;
 
   const unsigned char* const begin_;
   const unsigned char* const end_;
