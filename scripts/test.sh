@@ -30,18 +30,20 @@ step "g++: build and full test suite"
 build gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DBRENLOW_BUILD_BENCHMARKS=ON
 ctest --test-dir "$out/test-gcc" --output-on-failure -j "$jobs" --timeout 600
 
-step "clang: build and full test suite"
-build clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+step "clang: build and test suite"
+# The Windows and language-host tests need the Linux library only once.
+once_only=(-DBRENLOW_TEST_WINDOWS=OFF -DBRENLOW_TEST_HOSTS=OFF)
+build clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang "${once_only[@]}"
 ctest --test-dir "$out/test-clang" --output-on-failure -j "$jobs" --timeout 600
 
 step "clang with AddressSanitizer and UndefinedBehaviorSanitizer: full test suite"
 build asan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBRENLOW_SANITIZE=address,undefined -DBRENLOW_BUILD_FUZZERS=ON
+  -DBRENLOW_SANITIZE=address,undefined -DBRENLOW_BUILD_FUZZERS=ON "${once_only[@]}"
 ctest --test-dir "$out/test-asan" --output-on-failure -j "$jobs" --timeout 900 -LE no_sanitizer
 
 step "clang with ThreadSanitizer: concurrency"
 build tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DBRENLOW_SANITIZE=thread
+  -DBRENLOW_SANITIZE=thread "${once_only[@]}"
 ctest --test-dir "$out/test-tsan" --output-on-failure -j "$jobs" --timeout 600 -L concurrency
 
 if [[ -f fuzz/run.sh ]]; then
