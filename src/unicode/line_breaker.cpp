@@ -197,8 +197,14 @@ bool LineBreaker::next(BreakOpportunity& out) noexcept {
         skip_letters();
       }
     } else {
-      const char32_t cp = utf8::decode(pos_);
-      if (advance(line_break_class(cp), at, out)) return true;
+      const C c = line_break_class(utf8::decode(pos_));
+      // Between two ideographs every rule passes to LB31 and the state
+      // stays as it is: the common case of Chinese and Japanese text.
+      if (c == C::ID && before_ == C::ID && !after_zwj_) {
+        out = {at, false};
+        return true;
+      }
+      if (advance(c, at, out)) return true;
     }
   }
   if (pending_ != 0) {
