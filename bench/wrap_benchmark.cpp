@@ -1,0 +1,201 @@
+// Throughput of wrap + wrap_free beside the ICU peer on the corpus, and the
+// cost per byte of the library across input sizes and adversarial shapes.
+//
+//   brenlow_bench [benchmark flags] [--mismatch_examples=N]
+//
+// Before timing anything it checks that the library and the peer give the
+// same lines for every corpus and width, and reports the differences (in
+// the output's context, so they reach the JSON too); they never fail the
+// run: the peer runs ICU's Unicode version and tailorings, not ours.
+#include <benchmark/benchmark.h>
+#include <unicode/uchar.h>
+#include <unicode/uversion.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "brenlow_native_tools.h"
+#include "icu_wrap.h"
+#include "inputs.h"
+
+namespace {
+
+constexpr std::size_t kKiB = 1024;
+constexpr std::size_t kMiB = 1024 * kKiB;
+// Each corpus is repeated to this size for the throughput runs.
+constexpr std::size_t kCorpusInput = 1 * kMiB;
+constexpr std::uint32_t kWidths[] = {20, 80, 1000};
+constexpr std::size_t kLinearSizes[] = {4 * kKiB, 64 * kKiB, 1 * kMiB, 16 * kMiB, 64 * kMiB};
+
+using WrapFunction = WrappedLines* (*)(const char*, std::uint32_t);
+using FreeFunction = void (*)(WrappedLines*);
+
+void run(benchmark::State& state, const std::string& text, std::uint32_t width,
+         WrapFunction wrap_text, FreeFunction free_text) {
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    WrappedLines* result = wrap_text(text.c_str(), width);
+    if (result == nullptr) {
+      state.SkipWithError("null result");
+      return;
+    }
+    lines += result->count;
+    free_text(result);
+  }
+  const auto iterations = static_cast<std::int64_t>(state.iterations());
+  state.SetBytesProcessed(iterations * static_cast<std::int64_t>(text.size()));
+  state.counters["lines_per_second"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+  state.counters["lines"] = static_cast<double>(iterations ? lines / iterations : 0);
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+// The shape runs make their input on first use; only the latest one is
+// kept, since the largest are tens of MiB each.
+const std::string& shape_input(const bench::Shape& shape, std::size_t size) {
+  static std::string name;
+  static std::size_t made_size = 0;
+  static std::string text;
+  if (name != shape.name || made_size != size) {
+    text.clear();
+    text.shrink_to_fit();
+    text = bench::make_shape(shape, size);
+    name = shape.name;
+    made_size = size;
+  }
+  return text;
+}
+
+std::vector<std::string_view> lines_of(const WrappedLines* result) {
+  std::vector<std::string_view> lines;
+  for (std::uint32_t i = 0; i < result->count; ++i)
+    lines.emplace_back(result->lines[i]);
+  return lines;
+}
+
+// The lines both sides give for `text`; false when either returns null.
+bool both(const std::string& text, std::uint32_t width, std::vector<std::string>& ours,
+          std::vector<std::string>& peer) {
+  WrappedLines* a = wrap(text.c_str(), width);
+  WrappedLines* b = bench::icu_wrap(text.c_str(), width);
+  const bool ok = a != nullptr && b != nullptr;
+  ours.clear();
+  peer.clear();
+  if (ok) {
+    for (auto line : lines_of(a))
+      ours.emplace_back(line);
+    for (auto line : lines_of(b))
+      peer.emplace_back(line);
+  }
+  wrap_free(a);
+  bench::icu_wrap_free(b);
+  return ok;
+}
+
+void print_lines(const char* who, const std::vector<std::string>& lines) {
+  std::fprintf(stderr, "    %s (%zu lines):", who, lines.size());
+  for (const auto& line : lines)
+    std::fprintf(stderr, " \u00AB%s\u00BB", line.c_str());
+  std::fputc('\n', stderr);
+}
+
+// Wraps each corpus whole and message by message (one per line of the
+// file) on both sides and counts where they differ.
+void check_agreement(int examples) {
+  std::fprintf(stderr, "Agreement with the ICU peer (ICU %s, Unicode %s):\n", U_ICU_VERSION,
+               U_UNICODE_VERSION);
+  int differing_total = 0;
+  for (const auto& name : bench::corpus_names()) {
+    const std::string& text = bench::corpus(name);
+    std::vector<std::string> messages;
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      messages.emplace_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    std::string summary;
+    for (const std::uint32_t width : kWidths) {
+      std::vector<std::string> ours, peer;
+      int differing = 0;
+      int shown = 0;
+      for (const auto& message : messages) {
+        if (both(message, width, ours, peer) && ours == peer) continue;
+        ++differing;
+        if (shown++ < examples) {
+          std::fprintf(stderr, "  %s, width %u: \u00AB%s\u00BB\n", name.c_str(), width,
+                       message.c_str());
+          print_lines("ours", ours);
+          print_lines("ICU ", peer);
+        }
+      }
+      const bool whole = both(text, width, ours, peer) && ours == peer;
+      differing_total += differing;
+      char part[160];
+      std::snprintf(part, sizeof part, "%sw%u: %d of %zu messages differ, whole text %s",
+                    summary.empty() ? "" : "; ", width, differing, messages.size(),
+                    whole ? "same" : "differs");
+      summary += part;
+      benchmark::AddCustomContext("agreement/" + name + "/" + std::to_string(width),
+                                  std::to_string(differing) + "/" +
+                                      std::to_string(messages.size()) +
+                                      (whole ? " same" : " differs"));
+    }
+    std::fprintf(stderr, "  %-9s %s\n", name.c_str(), summary.c_str());
+  }
+  std::fprintf(stderr, "  %d messages differ in all (reported, not failed)\n", differing_total);
+  benchmark::AddCustomContext("icu_version", U_ICU_VERSION);
+}
+
+void register_benchmarks() {
+  static std::vector<std::string> inputs;  // stable addresses: reserved up front
+  inputs.reserve(bench::corpus_names().size());
+  for (const auto& name : bench::corpus_names()) {
+    inputs.push_back(bench::repeat_to(bench::corpus(name), kCorpusInput));
+    const std::string* text = &inputs.back();
+    for (const std::uint32_t width : kWidths) {
+      const std::string suffix = "/" + name + "/" + std::to_string(width);
+      benchmark::RegisterBenchmark(
+          ("wrap" + suffix).c_str(),
+          [text, width](benchmark::State& state) { run(state, *text, width, wrap, wrap_free); });
+      benchmark::RegisterBenchmark(
+          ("icu" + suffix).c_str(), [text, width](benchmark::State& state) {
+            run(state, *text, width, bench::icu_wrap, bench::icu_wrap_free);
+          });
+    }
+  }
+  for (const auto& shape : bench::shapes()) {
+    for (const std::size_t size : kLinearSizes) {
+      if (size > shape.max_size) continue;
+      const std::string name = std::string("linear/") + shape.name + "/" + std::to_string(size);
+      benchmark::RegisterBenchmark(name.c_str(), [&shape, size](benchmark::State& state) {
+        run(state, shape_input(shape, size), shape.width, wrap, wrap_free);
+      });
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  int examples = 0;
+  for (int i = 1; i < argc; ++i) {
+    const char* flag = "--mismatch_examples=";
+    if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
+      examples = std::atoi(argv[i] + std::strlen(flag));
+    } else {
+      std::fprintf(stderr, "unknown argument %s\n", argv[i]);
+      return 2;
+    }
+  }
+  check_agreement(examples);
+  register_benchmarks();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
