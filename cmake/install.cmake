@@ -1,0 +1,53 @@
+# Installation: the header, the shared library, a CMake package for
+# find_package(brenlow_native_tools CONFIG) with the imported target
+# brenlow_native_tools::brenlow_native_tools, and brenlow_native_tools.pc.
+# Every installed file finds the others by relative paths, so an installed
+# tree keeps working when it is moved or installed with a different prefix.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(brenlow_package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/brenlow_native_tools)
+
+install(TARGETS brenlow_native_tools EXPORT brenlow_native_tools_targets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/brenlow_native_tools.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+install(EXPORT brenlow_native_tools_targets
+  NAMESPACE brenlow_native_tools::
+  FILE brenlow_native_tools-targets.cmake
+  DESTINATION ${brenlow_package_dir})
+configure_package_config_file(
+  ${CMAKE_CURRENT_LIST_DIR}/brenlow_native_tools-config.cmake.in
+  ${PROJECT_BINARY_DIR}/brenlow_native_tools-config.cmake
+  INSTALL_DESTINATION ${brenlow_package_dir})
+# Before 1.0 a minor release may change the interface.
+write_basic_package_version_file(
+  ${PROJECT_BINARY_DIR}/brenlow_native_tools-config-version.cmake
+  VERSION ${PROJECT_VERSION}
+  COMPATIBILITY SameMinorVersion)
+install(FILES
+  ${PROJECT_BINARY_DIR}/brenlow_native_tools-config.cmake
+  ${PROJECT_BINARY_DIR}/brenlow_native_tools-config-version.cmake
+  DESTINATION ${brenlow_package_dir})
+
+# pkg-config: paths relative to the .pc file's own folder (${pcfiledir}),
+# unless the install directories were given as absolute paths.
+set(brenlow_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+  set(BRENLOW_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+  set(BRENLOW_PC_LIBDIR "${CMAKE_INSTALL_FULL_LIBDIR}")
+  set(BRENLOW_PC_INCLUDEDIR "${CMAKE_INSTALL_FULL_INCLUDEDIR}")
+else()
+  file(RELATIVE_PATH brenlow_pc_up /prefix/${brenlow_pc_dir} /prefix)
+  string(REGEX REPLACE "/$" "" brenlow_pc_up "${brenlow_pc_up}")
+  set(BRENLOW_PC_PREFIX "\${pcfiledir}/${brenlow_pc_up}")
+  set(BRENLOW_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
+  set(BRENLOW_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/brenlow_native_tools.pc.in
+  ${PROJECT_BINARY_DIR}/brenlow_native_tools.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/brenlow_native_tools.pc DESTINATION ${brenlow_pc_dir})
