@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Turns the benchmark's JSON output into the README's performance tables.
+
+    python3 bench/compare.py BENCH.json [--memory MEMORY.json]
+
+BENCH.json comes from brenlow_bench --benchmark_out=BENCH.json
+--benchmark_out_format=json, best with --benchmark_repetitions=N: the tables
+then use the medians of the repetitions (else the single runs). Every ratio
+compares two figures of the same run. Prints markdown; never fails on the
+figures themselves.
+"""
+import argparse
+import json
+import sys
+
+# Throughput the library should reach against the peer at width 80.
+GOALS = {"english": 10.0, "japanese": 5.0, "chinese": 5.0, "mixed": 5.0}
+MIB = 1024.0 * 1024.0
+TIME_UNITS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def load_runs(path):
+    with open(path, encoding="utf-8") as f:
+        data = json.load(f)
+    runs = data["benchmarks"]
+    medians = [r for r in runs if r.get("run_type") == "aggregate" and r.get("aggregate_name") == "median"]
+    chosen = medians or [r for r in runs if r.get("run_type", "iteration") == "iteration"]
+    by_name = {}
+    for run in chosen:
+        if run.get("error_occurred"):
+            continue
+        by_name[run.get("run_name", run["name"])] = run
+    repetitions = max((r.get("repetitions", 1) for r in runs), default=1)
+    return data.get("context", {}), by_name, bool(medians), repetitions
+
+
+def ns_per_byte(run):
+    return run["cpu_time"] * TIME_UNITS[run.get("time_unit", "ns")] / run["bytes"]
+
+
+def throughput_table(runs, out):
+    corpora, widths = [], []
+    for name in runs:
+        parts = name.split("/")
+        if parts[0] == "wrap" and len(parts) == 3:
+            if parts[1] not in corpora:
+                corpora.append(parts[1])
+            if int(parts[2]) not in widths:
+                widths.append(int(parts[2]))
+    widths.sort()
+    if not corpora:
+        return
+    out.append("| text | width | ours MiB/s | ours M lines/s | ICU MiB/s | ICU M lines/s | ours / ICU | goal |")
+    out.append("|---|---:|---:|---:|---:|---:|---:|---|")
+    for corpus in corpora:
+        for width in widths:
+            ours = runs.get(f"wrap/{corpus}/{width}")
+            peer = runs.get(f"icu/{corpus}/{width}")
+            if ours is None:
+                continue
+            row = [corpus, str(width), f"{ours['bytes_per_second'] / MIB:.1f}",
+                   f"{ours['lines_per_second'] / 1e6:.2f}"]
+            goal = ""
+            if peer is not None:
+                ratio = ours["bytes_per_second"] / peer["bytes_per_second"]
+                row += [f"{peer['bytes_per_second'] / MIB:.1f}", f"{peer['lines_per_second'] / 1e6:.2f}",
+                        f"**{ratio:.2f}x**"]
+                if width == 80 and corpus in GOALS:
+                    goal = f">= {GOALS[corpus]:g}x: {'met' if ratio >= GOALS[corpus] else 'not met'}"
+            else:
+                row += ["", "", ""]
+            out.append("| " + " | ".join(row + [goal]) + " |")
+
+
+def size_label(size):
+    if size >= 1 << 20:
+        return f"{size >> 20} MiB"
+    return f"{size >> 10} KiB"
+
+
+def linear_table(runs, out):
+    shapes = {}
+    for name, run in runs.items():
+        parts = name.split("/")
+        if parts[0] == "linear" and len(parts) == 3:
+            shapes.setdefault(parts[1], {})[int(parts[2])] = run
+    if not shapes:
+        return
+    sizes = sorted({size for runs_of in shapes.values() for size in runs_of})
+    out.append("| shape | width | " + " | ".join(f"ns/byte {size_label(s)}" for s in sizes)
+               + " | largest / smallest |")
+    out.append("|---|---:|" + "---:|" * len(sizes) + "---:|")
+    worst = 0.0
+    for shape, runs_of in shapes.items():
+        per_byte = {size: ns_per_byte(run) for size, run in runs_of.items()}
+        spread = max(per_byte.values()) / min(per_byte.values())
+        worst = max(worst, spread)
+        width = {"width_0": "0", "width_max": "4294967295"}.get(shape, "80")
+        cells = [f"{per_byte[s]:.3f}" if s in per_byte else "" for s in sizes]
+        out.append(f"| {shape} | {width} | " + " | ".join(cells) + f" | **{spread:.2f}** |")
+    out.append("")
+    out.append(f"Largest spread of time per byte over all shapes: **{worst:.2f}x** (goal: within 2x).")
+
+
+def agreement_table(context, out):
+    rows = {}
+    for key, value in context.items():
+        parts = key.split("/")
+        if parts[0] == "agreement" and len(parts) == 3:
+            rows.setdefault(parts[1], {})[int(parts[2])] = value
+    if not rows:
+        return
+    widths = sorted({w for r in rows.values() for w in r})
+    out.append("| text | " + " | ".join(f"width {w}: messages differing, whole text" for w in widths) + " |")
+    out.append("|---|" + "---|" * len(widths))
+    for corpus, by_width in rows.items():
+        out.append(f"| {corpus} | " + " | ".join(by_width.get(w, "") for w in widths) + " |")
+
+
+def memory_table(path, out):
+    with open(path, encoding="utf-8") as f:
+        entries = json.load(f)
+    out.append("| text | side | lines | result bytes | peak heap (requested) | peak / result "
+               "| limit 1.25 x result + 64 KiB | within | peak heap (usable) |")
+    out.append("|---|---|---:|---:|---:|---:|---:|---|---:|")
+    for e in entries:
+        limit = 1.25 * e["result_bytes"] + 64 * 1024
+        out.append(f"| {e['corpus']} | {e['side']} | {e['lines']} | {e['result_bytes']} | "
+                   f"{e['peak_requested']} | {e['peak_requested'] / e['result_bytes']:.3f} | "
+                   f"{limit:.0f} | {'yes' if e['peak_requested'] <= limit else 'no'} | "
+                   f"{e['peak_usable']} |")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("bench_json")
+    parser.add_argument("--memory", help="JSON written by brenlow_memory --json=PATH")
+    args = parser.parse_args()
+    context, runs, medians, repetitions = load_runs(args.bench_json)
+    out = []
+    what = f"medians of {repetitions} repetitions" if medians else "single runs"
+    out.append(f"Throughput of `wrap` + `wrap_free` on 1 MiB of each text ({what}, CPU time, "
+               f"one run on {context.get('num_cpus', '?')} x {context.get('mhz_per_cpu', '?')} MHz; "
+               f"ICU {context.get('icu_version', '?')}):")
+    out.append("")
+    throughput_table(runs, out)
+    out.append("")
+    out.append("Cost per byte across input sizes (ours only, same run):")
+    out.append("")
+    linear_table(runs, out)
+    if args.memory:
+        out.append("")
+        out.append("Peak heap during one call on 4 MiB of text at width 80:")
+        out.append("")
+        memory_table(args.memory, out)
+    out.append("")
+    out.append("Where the peer's lines differ from ours (Unicode 13 default rules against ICU's "
+               "Unicode 15 data and tailorings; reported, not failed):")
+    out.append("")
+    agreement_table(context, out)
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
