@@ -1,0 +1,84 @@
+// LineList: copies of the lines in order, a limit that marks overflow, and
+// take_lines() handing over an array of exactly size() slots.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <string>
+#include <vector>
+
+#include "support/allocate.h"
+#include "support/line_list.h"
+
+namespace {
+
+using brenlow::LineList;
+
+// Releases what take_lines() handed over.
+void release_lines(char** lines, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    brenlow::memory::release(lines[i]);
+  brenlow::memory::release(lines);
+}
+
+TEST(LineList, KeepsCopiesInOrder) {
+  LineList list(100);
+  std::string line = "first";
+  list.append(line);
+  line = "changed";  // the list holds its own copy
+  list.append("");
+  list.append(std::string_view("ab\0cd", 5).substr(0, 2));
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0], "first");
+  EXPECT_EQ(list[1], "");
+  EXPECT_EQ(list[2], "ab");
+  EXPECT_FALSE(list.overflowed());
+}
+
+// Counts that leave the growing array at least six slots larger than the
+// lines it holds (it starts at 16 slots and grows by half).
+TEST(LineList, TakeLinesGivesExactlySizeSlots) {
+  for (const std::size_t count : {1u, 2u, 10u, 17u, 25u, 100u, 1000u}) {
+    LineList list(SIZE_MAX);
+    for (std::size_t i = 0; i < count; ++i)
+      list.append(std::to_string(i));
+    char** lines = list.take_lines();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(list.size(), 0u);
+    for (std::size_t i = 0; i < count; ++i)
+      EXPECT_STREQ(lines[i], std::to_string(i).c_str());
+    // glibc may leave a block that shrinks by less than its smallest chunk
+    // as it was, so its usable size can exceed the request by up to 47
+    // bytes; AddressSanitizer reports the request exactly.
+    const std::size_t usable = malloc_usable_size(lines);
+    EXPECT_GE(usable, count * sizeof(char*)) << count;
+    EXPECT_LT(usable, count * sizeof(char*) + 48) << count;
+    release_lines(lines, count);
+  }
+}
+
+TEST(LineList, EmptyListGivesNull) {
+  LineList list(10);
+  EXPECT_EQ(list.take_lines(), nullptr);
+  EXPECT_EQ(list.size(), 0u);
+}
+
+TEST(LineList, AppendsNothingOnceFull) {
+  LineList list(2);
+  list.append("a");
+  list.append("b");
+  EXPECT_FALSE(list.overflowed());
+  list.append("c");
+  EXPECT_TRUE(list.overflowed());
+  list.append("d");
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0], "a");
+  EXPECT_EQ(list[1], "b");
+
+  LineList none(0);
+  none.append("");
+  EXPECT_TRUE(none.overflowed());
+  EXPECT_EQ(none.size(), 0u);
+  EXPECT_EQ(none.take_lines(), nullptr);
+}
+
+}  // namespace
