@@ -1,0 +1,63 @@
+# Checks a PE table of brenlow_native_tools.dll, from `objdump -p`:
+#   TABLE=imports  every imported DLL is KERNEL32.dll, msvcrt.dll or an
+#                  api-ms-win-crt-* DLL: the C++ runtime is linked in;
+#   TABLE=exports  the exports are exactly wrap and wrap_free, by name.
+#
+#   cmake -DOBJDUMP=... -DDLL=... -DTABLE=imports|exports -P check_dll_tables.cmake
+cmake_minimum_required(VERSION 3.25)
+execute_process(COMMAND ${OBJDUMP} -p ${DLL} RESULT_VARIABLE result OUTPUT_VARIABLE dump
+  ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed (${result}): ${errors}")
+endif()
+string(REPLACE ";" "," dump "${dump}")
+string(REPLACE "\n" ";" lines "${dump}")
+
+if(TABLE STREQUAL "imports")
+  # Every "DLL Name:" line: the import table and the delay-load one.
+  set(imports "")
+  set(foreign "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*DLL Name: (.+)$")
+      string(STRIP "${CMAKE_MATCH_1}" name)
+      list(APPEND imports ${name})
+      string(TOLOWER "${name}" lower)
+      if(NOT lower MATCHES "^(kernel32\\.dll|msvcrt\\.dll|api-ms-win-crt-[a-z0-9-]+\\.dll)$")
+        list(APPEND foreign ${name})
+      endif()
+    endif()
+  endforeach()
+  message(STATUS "imports from: ${imports}")
+  if(foreign)
+    message(FATAL_ERROR "the DLL needs DLLs that are not part of Windows: ${foreign}")
+  endif()
+  if(NOT "KERNEL32.dll" IN_LIST imports)
+    message(FATAL_ERROR "no import of KERNEL32.dll found: objdump's output was not understood")
+  endif()
+elseif(TABLE STREQUAL "exports")
+  # The names follow "[Ordinal/Name Pointer] Table" up to the next empty line;
+  # the address table's size shows there are no exports by ordinal only.
+  set(names "")
+  set(addresses "")
+  set(in_names OFF)
+  foreach(line IN LISTS lines)
+    if(addresses STREQUAL "" AND line MATCHES "^[ \t]*Export Address Table[ \t]+([0-9a-fA-F]+)$")
+      set(addresses ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
+      set(in_names ON)
+    elseif(in_names AND line MATCHES "^[ \t]*\\[ *[0-9]+\\] (.+)$")
+      list(APPEND names "${CMAKE_MATCH_1}")
+    elseif(in_names)
+      set(in_names OFF)
+    endif()
+  endforeach()
+  message(STATUS "exports: ${names}; address table entries: ${addresses}")
+  if(NOT names STREQUAL "wrap;wrap_free")
+    message(FATAL_ERROR "the DLL must export exactly wrap and wrap_free, exports '${names}'")
+  endif()
+  if(NOT addresses MATCHES "^0*2$")
+    message(FATAL_ERROR "the export address table holds '${addresses}' entries, not 2")
+  endif()
+else()
+  message(FATAL_ERROR "TABLE must be imports or exports, is '${TABLE}'")
+endif()
