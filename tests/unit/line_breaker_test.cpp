@@ -68,9 +68,14 @@ INSTANTIATE_TEST_SUITE_P(
                     MandatoryCase{"blank lines", "\n\r\n\n", {{1, M}, {3, M}, {4, M}}},
                     MandatoryCase{"empty text", "", {}}),
     [](const testing::TestParamInfo<MandatoryCase>& param_info) {
-      std::string name = param_info.param.what;
-      for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      std::string name;
+      for (const char c : std::string_view(param_info.param.what)) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+          name += c;
+        } else if (!name.empty() && name.back() != '_') {
+          name += '_';
+        }
+      }
       return name;
     });
 
