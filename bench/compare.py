@@ -15,6 +15,14 @@ import sys
 
 # Throughput the library should reach against the peer at width 80.
 GOALS = {"english": 10.0, "japanese": 5.0, "chinese": 5.0, "mixed": 5.0}
+# Table order; names not listed follow in alphabetical order.
+CORPUS_ORDER = ["english", "japanese", "chinese", "korean", "thai", "arabic", "russian", "hindi", "mixed"]
+SHAPE_ORDER = ["prose_mixed", "no_break_ascii", "no_break_thai", "open_spaces", "combining_marks",
+               "regional_indicators", "zwj_chain", "crlf", "width_0", "width_max"]
+
+
+def ordered(names, order):
+    return sorted(names, key=lambda n: (order.index(n) if n in order else len(order), n))
 MIB = 1024.0 * 1024.0
 TIME_UNITS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -48,6 +56,7 @@ def throughput_table(runs, out):
             if int(parts[2]) not in widths:
                 widths.append(int(parts[2]))
     widths.sort()
+    corpora = ordered(corpora, CORPUS_ORDER)
     if not corpora:
         return
     out.append("| text | width | ours MiB/s | ours M lines/s | ICU MiB/s | ICU M lines/s | ours / ICU | goal |")
@@ -91,7 +100,8 @@ def linear_table(runs, out):
                + " | largest / smallest |")
     out.append("|---|---:|" + "---:|" * len(sizes) + "---:|")
     worst = 0.0
-    for shape, runs_of in shapes.items():
+    for shape in ordered(shapes, SHAPE_ORDER):
+        runs_of = shapes[shape]
         per_byte = {size: ns_per_byte(run) for size, run in runs_of.items()}
         spread = max(per_byte.values()) / min(per_byte.values())
         worst = max(worst, spread)
@@ -108,13 +118,24 @@ def agreement_table(context, out):
         parts = key.split("/")
         if parts[0] == "agreement" and len(parts) == 3:
             rows.setdefault(parts[1], {})[int(parts[2])] = value
+    shapes = {k.split("/", 2)[2]: v for k, v in context.items() if k.startswith("agreement_shape/")}
     if not rows:
         return
     widths = sorted({w for r in rows.values() for w in r})
-    out.append("| text | " + " | ".join(f"width {w}: messages differing, whole text" for w in widths) + " |")
+    out.append("| text | " + " | ".join(f"width {w}: messages differing (outside Thai/Devanagari), whole text" for w in widths) + " |")
     out.append("|---|" + "---|" * len(widths))
-    for corpus, by_width in rows.items():
+    for corpus in ordered(rows, CORPUS_ORDER):
+        by_width = rows[corpus]
         out.append(f"| {corpus} | " + " | ".join(by_width.get(w, "") for w in widths) + " |")
+    other = context.get("agreement_outside_thai_devanagari")
+    if other is not None:
+        out.append("")
+        out.append(f"Differing messages outside Thai and Devanagari, where ICU tailors on purpose "
+                   f"(a dictionary for Thai line breaks, conjunct clusters for Devanagari): **{other}**.")
+    if shapes:
+        out.append("")
+        out.append("The linear-cost shapes at 64 KiB, whole text: "
+                   + ", ".join(f"{name} {shapes[name]}" for name in ordered(shapes, SHAPE_ORDER)) + ".")
 
 
 def memory_table(path, out):

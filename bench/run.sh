@@ -18,7 +18,8 @@ cmake --build "$build" --target brenlow_bench brenlow_memory >/dev/null
 results=$build/bench-results
 mkdir -p "$results"
 "$build/bench/brenlow_bench" --benchmark_repetitions="$repetitions" \
-  --benchmark_min_time="$min_time" --benchmark_report_aggregates_only=true \
+  --benchmark_min_time="$min_time" --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true \
   --benchmark_out="$results/bench.json" --benchmark_out_format=json "$@" >&2
 "$build/bench/brenlow_memory" --json="$results/memory.json" >&2
 python3 "$root/bench/compare.py" "$results/bench.json" --memory "$results/memory.json" |

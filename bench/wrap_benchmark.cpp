@@ -103,12 +103,27 @@ void print_lines(const char* who, const std::vector<std::string>& lines) {
   std::fputc('\n', stderr);
 }
 
+// Thai (U+0E00..U+0E7F) or Devanagari (U+0900..U+097F): where ICU departs
+// from the default rules on purpose (a dictionary for Thai, conjunct
+// clusters for Devanagari), so differences there are expected.
+bool has_tailored_script(std::string_view text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const auto next = static_cast<unsigned char>(text[i + 1]);
+    if (lead == 0xE0 && (next == 0xB8 || next == 0xB9 || next == 0xA4 || next == 0xA5)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Wraps each corpus whole and message by message (one per line of the
 // file) on both sides and counts where they differ.
 void check_agreement(int examples) {
   std::fprintf(stderr, "Agreement with the ICU peer (ICU %s, Unicode %s):\n", U_ICU_VERSION,
                U_UNICODE_VERSION);
   int differing_total = 0;
+  int untailored_total = 0;
   for (const auto& name : bench::corpus_names()) {
     const std::string& text = bench::corpus(name);
     std::vector<std::string> messages;
@@ -122,10 +137,12 @@ void check_agreement(int examples) {
     for (const std::uint32_t width : kWidths) {
       std::vector<std::string> ours, peer;
       int differing = 0;
+      int untailored = 0;  // differing messages with neither Thai nor Devanagari
       int shown = 0;
       for (const auto& message : messages) {
         if (both(message, width, ours, peer) && ours == peer) continue;
         ++differing;
+        if (!has_tailored_script(message)) ++untailored;
         if (shown++ < examples) {
           std::fprintf(stderr, "  %s, width %u: \u00AB%s\u00BB\n", name.c_str(), width,
                        message.c_str());
@@ -135,19 +152,36 @@ void check_agreement(int examples) {
       }
       const bool whole = both(text, width, ours, peer) && ours == peer;
       differing_total += differing;
+      untailored_total += untailored;
       char part[160];
-      std::snprintf(part, sizeof part, "%sw%u: %d of %zu messages differ, whole text %s",
-                    summary.empty() ? "" : "; ", width, differing, messages.size(),
+      std::snprintf(part, sizeof part,
+                    "%sw%u: %d of %zu messages differ (%d outside Thai/Devanagari), whole text %s",
+                    summary.empty() ? "" : "; ", width, differing, messages.size(), untailored,
                     whole ? "same" : "differs");
       summary += part;
-      benchmark::AddCustomContext("agreement/" + name + "/" + std::to_string(width),
-                                  std::to_string(differing) + "/" +
-                                      std::to_string(messages.size()) +
-                                      (whole ? " same" : " differs"));
+      benchmark::AddCustomContext(
+          "agreement/" + name + "/" + std::to_string(width),
+          std::to_string(differing) + "/" + std::to_string(messages.size()) + " (" +
+              std::to_string(untailored) + " other), " + (whole ? "same" : "differs"));
     }
     std::fprintf(stderr, "  %-9s %s\n", name.c_str(), summary.c_str());
   }
-  std::fprintf(stderr, "  %d messages differ in all (reported, not failed)\n", differing_total);
+  std::fprintf(stderr,
+               "  %d messages differ in all, %d of them outside Thai and Devanagari "
+               "(reported, not failed)\n",
+               differing_total, untailored_total);
+  benchmark::AddCustomContext("agreement_outside_thai_devanagari",
+                              std::to_string(untailored_total));
+  std::string shapes;
+  for (const auto& shape : bench::shapes()) {
+    const std::string text = bench::make_shape(shape, 64 * kKiB);
+    std::vector<std::string> ours, peer;
+    const bool same = both(text, shape.width, ours, peer) && ours == peer;
+    benchmark::AddCustomContext(std::string("agreement_shape/") + shape.name,
+                                same ? "same" : "differs");
+    shapes += std::string(shapes.empty() ? "" : ", ") + shape.name + (same ? " same" : " DIFFERS");
+  }
+  std::fprintf(stderr, "  shapes at 64 KiB: %s\n", shapes.c_str());
   benchmark::AddCustomContext("icu_version", U_ICU_VERSION);
 }
 
