@@ -24,6 +24,13 @@
 #define BRENLOW_NATIVE_TOOLS_API
 #endif
 
+/* Neither function ever throws; C++ callers may rely on it. */
+#ifdef __cplusplus
+#define BRENLOW_NATIVE_TOOLS_NOEXCEPT noexcept
+#else
+#define BRENLOW_NATIVE_TOOLS_NOEXCEPT
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -45,10 +52,11 @@ typedef struct WrappedLines {
  * trimmed of white space; over-long pieces are cut between grapheme
  * clusters. Returns null for a null `text` or input that is not well-formed
  * UTF-8. Release the result with `wrap_free`. */
-BRENLOW_NATIVE_TOOLS_API WrappedLines* wrap(const char* text, uint32_t width);
+BRENLOW_NATIVE_TOOLS_API WrappedLines* wrap(const char* text,
+                                            uint32_t width) BRENLOW_NATIVE_TOOLS_NOEXCEPT;
 
 /* Releases a record returned by `wrap`, with all its lines. Null is ignored. */
-BRENLOW_NATIVE_TOOLS_API void wrap_free(WrappedLines* record);
+BRENLOW_NATIVE_TOOLS_API void wrap_free(WrappedLines* record) BRENLOW_NATIVE_TOOLS_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -28,12 +28,13 @@ WrappedLines* wrap_text(std::string_view text, std::uint32_t width,
 
 extern "C" {
 
-BRENLOW_NATIVE_TOOLS_API WrappedLines* wrap(const char* text, uint32_t width) noexcept {
+BRENLOW_NATIVE_TOOLS_API WrappedLines* wrap(const char* text,
+                                            uint32_t width) BRENLOW_NATIVE_TOOLS_NOEXCEPT {
   if (text == nullptr) return nullptr;
   return brenlow::wrap_text(std::string_view(text, std::strlen(text)), width, brenlow::kMaxLines);
 }
 
-BRENLOW_NATIVE_TOOLS_API void wrap_free(WrappedLines* record) noexcept {
+BRENLOW_NATIVE_TOOLS_API void wrap_free(WrappedLines* record) BRENLOW_NATIVE_TOOLS_NOEXCEPT {
   if (record == nullptr) return;
   for (uint32_t i = 0; i < record->count; ++i)
     brenlow::memory::release(record->lines[i]);

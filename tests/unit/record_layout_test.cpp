@@ -22,8 +22,10 @@ static_assert(std::is_trivially_copyable_v<WrappedLines>);
 static_assert(std::is_same_v<decltype(WrappedLines::lines), char**>);
 static_assert(std::is_same_v<decltype(WrappedLines::count), std::uint32_t>);
 static_assert(std::is_same_v<decltype(WrappedLines::capacity), std::uint32_t>);
-static_assert(std::is_same_v<decltype(&wrap), WrappedLines* (*)(const char*, std::uint32_t)>);
-static_assert(std::is_same_v<decltype(&wrap_free), void (*)(WrappedLines*)>);
+// C++ callers see the functions as noexcept; the C signature is unchanged.
+static_assert(
+    std::is_same_v<decltype(&wrap), WrappedLines* (*)(const char*, std::uint32_t) noexcept>);
+static_assert(std::is_same_v<decltype(&wrap_free), void (*)(WrappedLines*) noexcept>);
 
 TEST(RecordLayout, SameInC99AsInCxx) {
   EXPECT_EQ(record_layout_c99_size(), sizeof(WrappedLines));
