@@ -118,7 +118,7 @@ def agreement_table(context, out):
         parts = key.split("/")
         if parts[0] == "agreement" and len(parts) == 3:
             rows.setdefault(parts[1], {})[int(parts[2])] = value
-    shapes = {k.split("/", 2)[2]: v for k, v in context.items() if k.startswith("agreement_shape/")}
+    shapes = {k.split("/", 1)[1]: v for k, v in context.items() if k.startswith("agreement_shape/")}
     if not rows:
         return
     widths = sorted({w for r in rows.values() for w in r})
