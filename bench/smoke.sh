@@ -7,5 +7,8 @@ set -euo pipefail
 build=${1:?usage: bench/smoke.sh BUILD_DIR}
 "$build/bench/brenlow_bench" --benchmark_min_time=0.01 \
   --benchmark_filter='^(wrap|icu)/(english|mixed)/80$|^linear/.*/(4096|65536)$'
-"$build/bench/brenlow_memory" >/dev/null
+# Not built with sanitizers.
+if [[ -x $build/bench/brenlow_memory ]]; then
+  "$build/bench/brenlow_memory" >/dev/null
+fi
 echo "benchmark smoke run finished"
