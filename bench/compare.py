@@ -141,12 +141,12 @@ def agreement_table(context, out):
 def memory_table(path, out):
     with open(path, encoding="utf-8") as f:
         entries = json.load(f)
-    out.append("| text | side | lines | result bytes | peak heap (requested) | peak / result "
+    out.append("| text | width | side | lines | result bytes | peak heap (requested) | peak / result "
                "| limit 1.25 x result + 64 KiB | within | peak heap (usable) |")
-    out.append("|---|---|---:|---:|---:|---:|---:|---|---:|")
+    out.append("|---|---:|---|---:|---:|---:|---:|---:|---|---:|")
     for e in entries:
         limit = 1.25 * e["result_bytes"] + 64 * 1024
-        out.append(f"| {e['corpus']} | {e['side']} | {e['lines']} | {e['result_bytes']} | "
+        out.append(f"| {e['corpus']} | {e['width']} | {e['side']} | {e['lines']} | {e['result_bytes']} | "
                    f"{e['peak_requested']} | {e['peak_requested'] / e['result_bytes']:.3f} | "
                    f"{limit:.0f} | {'yes' if e['peak_requested'] <= limit else 'no'} | "
                    f"{e['peak_usable']} |")
@@ -171,7 +171,8 @@ def main():
     linear_table(runs, out)
     if args.memory:
         out.append("")
-        out.append("Peak heap during one call on 4 MiB of text at width 80:")
+        out.append("Peak heap during one call on 4 MiB of text (requested bytes of the blocks live at "
+                   "the worst moment; a block that realloc moves counts twice at that moment):")
         out.append("")
         memory_table(args.memory, out)
     out.append("")

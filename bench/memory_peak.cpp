@@ -5,6 +5,8 @@
 // This program supplies malloc, calloc, realloc and free itself, passing
 // each on to glibc's allocator, and while one call is measured it records
 // every block allocated (requested bytes and usable bytes) until it is freed.
+// A realloc that moves a block counts the old and the new block together at
+// that moment, as glibc holds both while it copies.
 // The library allocates only through malloc, realloc and free, so the peak
 // seen during `wrap` is the library's own. The result's size is
 // 16 + 8 * count + the sum of (length + 1) over its lines.
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "brenlow_native_tools.h"
 #include "icu_wrap.h"
@@ -35,7 +38,7 @@ struct Entry {
   std::size_t requested;
   std::size_t usable;
 };
-constexpr std::size_t kSlots = std::size_t{1} << 21;
+constexpr std::size_t kSlots = std::size_t{1} << 23;  // enough for width 0 on 4 MiB
 void* const kGone = reinterpret_cast<void*>(1);
 Entry table[kSlots];
 
@@ -113,11 +116,16 @@ void* calloc(std::size_t count, std::size_t size) {
 }
 
 void* realloc(void* block, std::size_t size) {
-  // Counted as a new block beside the old one: while glibc moves a block,
-  // both are live.
   void* moved = __libc_realloc(block, size);
-  if (moved != nullptr || size == 0) untrack(block);
-  track(moved, size);
+  if (moved == nullptr && size != 0) return nullptr;  // the old block stays
+  if (moved == block) {
+    untrack(block);  // resized in place
+    track(moved, size);
+  } else {
+    // Moved: the new block was allocated while the old one was still live.
+    track(moved, size);
+    untrack(block);
+  }
   return moved;
 }
 
@@ -172,37 +180,50 @@ int main(int argc, char** argv) {
     }
   }
   constexpr std::size_t kInput = std::size_t{4} << 20;
-  constexpr std::uint32_t kWidth = 80;
+  // Every corpus at width 80; the mix also at the other widths, where the
+  // lines are shorter or longer next to their bookkeeping.
+  struct Case {
+    std::string corpus;
+    std::uint32_t width;
+  };
+  std::vector<Case> cases;
+  for (const auto& name : bench::corpus_names())
+    cases.push_back({name, 80});
+  for (const std::uint32_t width : {0u, 20u, 1000u})
+    cases.push_back({"mixed", width});
+
   std::string json = "[\n";
-  std::printf("Peak heap during one call, %zu MiB of text at width %u\n\n", kInput >> 20, kWidth);
+  std::printf("Peak heap during one call on %zu MiB of text\n\n", kInput >> 20);
   std::printf(
-      "| corpus | side | lines | result bytes | peak requested | peak / result | limit "
+      "| corpus | width | side | lines | result bytes | peak requested | peak / result | limit "
       "1.25 * result + 64 KiB | within | peak usable | allocations |\n");
-  std::printf("|---|---|---:|---:|---:|---:|---:|---|---:|---:|\n");
-  for (const auto& name : bench::corpus_names()) {
-    const std::string text = bench::repeat_to(bench::corpus(name), kInput);
+  std::printf("|---|---:|---|---:|---:|---:|---:|---:|---|---:|---:|\n");
+  for (const Case& c : cases) {
+    const std::string text = bench::repeat_to(bench::corpus(c.corpus), kInput);
     const struct {
       const char* side;
       WrapFunction wrap_text;
       FreeFunction free_text;
     } sides[] = {{"ours", wrap, wrap_free}, {"icu", bench::icu_wrap, bench::icu_wrap_free}};
     for (const auto& side : sides) {
-      const Measure m = measure(text, kWidth, side.wrap_text, side.free_text);
+      const Measure m = measure(text, c.width, side.wrap_text, side.free_text);
       const double limit = 1.25 * static_cast<double>(m.result_bytes) + 64 * 1024;
       const double ratio =
           static_cast<double>(m.counts.peak_requested) / static_cast<double>(m.result_bytes);
       const bool within = static_cast<double>(m.counts.peak_requested) <= limit;
-      std::printf("| %s | %s | %u | %zu | %zu | %.3f | %.0f | %s | %zu | %zu |%s\n", name.c_str(),
-                  side.side, m.lines, m.result_bytes, m.counts.peak_requested, ratio, limit,
-                  within ? "yes" : "no", m.counts.peak_usable, m.counts.allocations,
+      std::printf("| %s | %u | %s | %u | %zu | %zu | %.3f | %.0f | %s | %zu | %zu |%s\n",
+                  c.corpus.c_str(), c.width, side.side, m.lines, m.result_bytes,
+                  m.counts.peak_requested, ratio, limit, within ? "yes" : "no",
+                  m.counts.peak_usable, m.counts.allocations,
                   m.counts.table_full ? " (table full: undercounted)" : "");
       char entry[512];
       std::snprintf(entry, sizeof entry,
                     "  {\"corpus\": \"%s\", \"side\": \"%s\", \"input_bytes\": %zu, \"width\": %u, "
                     "\"lines\": %u, \"result_bytes\": %zu, \"peak_requested\": %zu, "
-                    "\"peak_usable\": %zu, \"allocations\": %zu},\n",
-                    name.c_str(), side.side, text.size(), kWidth, m.lines, m.result_bytes,
-                    m.counts.peak_requested, m.counts.peak_usable, m.counts.allocations);
+                    "\"peak_usable\": %zu, \"allocations\": %zu, \"undercounted\": %s},\n",
+                    c.corpus.c_str(), side.side, text.size(), c.width, m.lines, m.result_bytes,
+                    m.counts.peak_requested, m.counts.peak_usable, m.counts.allocations,
+                    m.counts.table_full ? "true" : "false");
       json += entry;
     }
   }
