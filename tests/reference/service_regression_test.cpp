@@ -85,6 +85,12 @@ const std::u32string kInputs[] = {
     // Prepend and spacing marks (GB9a, GB9b).
     U"\u0600a\u0903",
     U"\u0600\r",
+
+    // Found by fuzz_services.
+    // Prepend × RI (GB9b), and that RI opens a pair with the next (GB13):
+    // one cluster; the grapheme breaker cut before the second RI.
+    U"\u0600\U0001F1E6\U0001F1E6",
+    U"\U00011D46\U0001F1E6\U0001F1E6\U0001F1E6",
 };
 
 TEST(ServiceRegression, LineBreakerAgreesWithTheModel) {

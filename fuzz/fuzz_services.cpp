@@ -1,0 +1,191 @@
+// The fast LineBreaker and GraphemeBreaker against the reference model, on
+// well-formed UTF-8. The first byte picks how the rest becomes text:
+//   0  each byte picks a code point from a table that holds the first and the
+//      last code point of every combination of line-break class, grapheme
+//      class and White_Space that the tables contain, plus the ASCII that the
+//      fast paths treat specially;
+//   1  the bytes are the text, when they are well-formed UTF-8;
+//   2  each 3 bytes make one scalar value, anywhere in the code space;
+//   3  each byte picks one of the grapheme classes, and
+//   4  each byte picks one of the line-break classes, as a typical code
+//      point of the class: small alphabets, so that the fuzzer meets every
+//      short sequence of classes soon.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "fast_services.h"
+#include "fuzz_check.h"
+#include "reference_model.h"
+#include "unicode/properties.h"
+
+namespace {
+
+using brenlow::reference::LineBreak;
+namespace reference = brenlow::reference;
+namespace unicode = brenlow::unicode;
+
+struct Samples {
+  // The first and the last code point of every combination of line-break
+  // class, grapheme class and White_Space, then some ASCII.
+  std::vector<char32_t> combinations;
+  // For each grapheme class and each line-break class that has code points,
+  // the first code point of its most frequent combination.
+  std::vector<char32_t> per_grapheme_class;
+  std::vector<char32_t> per_line_break_class;
+};
+
+Samples make_samples() {
+  using Key = std::tuple<int, int, bool>;
+  struct Seen {
+    char32_t first;
+    char32_t last;
+    std::size_t count;
+  };
+  std::map<Key, Seen> seen;
+  for (char32_t cp = 0; cp < 0x110000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const Key key{static_cast<int>(unicode::line_break_class(cp)),
+                  static_cast<int>(unicode::grapheme_class(cp)), unicode::is_white_space(cp)};
+    const auto [it, inserted] = seen.try_emplace(key, Seen{cp, cp, 0});
+    it->second.last = cp;
+    ++it->second.count;
+  }
+  Samples samples;
+  std::map<int, Seen> grapheme_best;
+  std::map<int, Seen> line_break_best;
+  for (const auto& [key, s] : seen) {
+    samples.combinations.push_back(s.first);
+    if (s.last != s.first) samples.combinations.push_back(s.last);
+    Seen& g = grapheme_best.try_emplace(std::get<1>(key), s).first->second;
+    if (s.count > g.count) g = s;
+    Seen& l = line_break_best.try_emplace(std::get<0>(key), s).first->second;
+    if (s.count > l.count) l = s;
+  }
+  for (const char32_t cp : std::u32string_view(U"aZq 09-()[].,;:!?/$%'\"\t\n\r"))
+    samples.combinations.push_back(cp);
+  for (const auto& [c, s] : grapheme_best)
+    samples.per_grapheme_class.push_back(s.first);
+  for (const auto& [c, s] : line_break_best)
+    samples.per_line_break_class.push_back(s.first);
+  return samples;
+}
+
+const Samples& samples() {
+  static const Samples table = make_samples();
+  return table;
+}
+
+std::u32string to_code_points(const std::uint8_t* data, std::size_t size, bool& usable) {
+  usable = true;
+  if (size == 0) return {};
+  const std::uint8_t mode = data[0] % 5;
+  ++data;
+  --size;
+  std::u32string text;
+  const std::vector<char32_t>* table = nullptr;
+  switch (mode) {
+    case 0:
+      table = &samples().combinations;
+      break;
+    case 1: {
+      auto decoded =
+          reference::decode_utf8(std::string_view(reinterpret_cast<const char*>(data), size));
+      if (decoded) {
+        text = std::move(*decoded);
+      } else {
+        usable = false;
+      }
+      break;
+    }
+    case 2:
+      for (std::size_t i = 0; i + 3 <= size; i += 3) {
+        char32_t cp =
+            ((char32_t{data[i]} << 16) | (char32_t{data[i + 1]} << 8) | data[i + 2]) % 0x110000;
+        if (cp >= 0xD800 && cp <= 0xDFFF) cp -= 0x800;
+        text.push_back(cp);
+      }
+      break;
+    case 3:
+      table = &samples().per_grapheme_class;
+      break;
+    default:
+      table = &samples().per_line_break_class;
+      break;
+  }
+  if (table != nullptr) {
+    for (std::size_t i = 0; i < size; ++i)
+      text.push_back((*table)[data[i] % table->size()]);
+  }
+  return text;
+}
+
+std::string describe_text(const std::u32string& text) {
+  std::string out;
+  char buffer[64];
+  for (const char32_t cp : text) {
+    std::snprintf(buffer, sizeof buffer, "%04X(%s/%s) ", static_cast<unsigned>(cp),
+                  reference::line_break_class_name(unicode::line_break_class(cp)),
+                  reference::grapheme_class_name(unicode::grapheme_class(cp)));
+    out += buffer;
+  }
+  return out;
+}
+
+std::string format(const std::vector<LineBreak>& breaks) {
+  std::string out;
+  for (const LineBreak& b : breaks)
+    out += std::to_string(b.offset) + (b.mandatory ? "! " : " ");
+  return out;
+}
+
+std::string format(const std::vector<std::size_t>& ends) {
+  std::string out;
+  for (const std::size_t end : ends)
+    out += std::to_string(end) + " ";
+  return out;
+}
+
+// The rule behind the model's decision after each code point, for messages.
+std::string rules(const std::vector<reference::Decision>& decisions) {
+  std::string out;
+  for (const reference::Decision& d : decisions)
+    out += std::string(d.verdict == reference::Verdict::kNoBreak ? "x" : "/") + d.rule + " ";
+  return out;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  samples();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  bool usable = false;
+  const std::u32string code_points = to_code_points(data, size, usable);
+  if (!usable) return -1;  // not well-formed: keep it out of the corpus
+  const std::string text = reference::encode_utf8(code_points);
+
+  const std::vector<LineBreak> model_breaks = reference::line_breaks(text);
+  const std::vector<LineBreak> fast_breaks = reference::fast_line_breaks(text);
+  if (fast_breaks != model_breaks) {
+    brenlow::fuzz::fail("line breaks differ\n  text  " + describe_text(code_points) + "\n  fast  " +
+                        format(fast_breaks) + "\n  model " + format(model_breaks) + "\n  rules " +
+                        rules(reference::line_break_decisions(code_points)));
+  }
+
+  const std::vector<std::size_t> model_ends = reference::grapheme_ends(text);
+  const std::vector<std::size_t> fast_ends = reference::fast_grapheme_ends(text);
+  if (fast_ends != model_ends) {
+    brenlow::fuzz::fail("grapheme clusters differ\n  text  " + describe_text(code_points) +
+                        "\n  fast  " + format(fast_ends) + "\n  model " + format(model_ends) +
+                        "\n  rules " + rules(reference::grapheme_break_decisions(code_points)));
+  }
+  return 0;
+}
