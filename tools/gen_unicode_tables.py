@@ -171,6 +171,11 @@ inline constexpr int kGraphemeClassCount = {gcb_count};
 
 inline constexpr int kBlockBits = {block_bits};
 
+// The line-break classes of U+0000..U+007F, usable at compile time.
+inline constexpr LineBreakClass kAsciiLineBreakClasses[128] = {{
+{ascii_lb}
+}};
+
 extern const {lb_index_type} kLineBreakIndex[{index_len}];
 extern const std::uint8_t kLineBreakBlocks[{lb_blocks_len}];
 extern const {gcb_index_type} kGraphemeIndex[{index_len}];
@@ -229,6 +234,9 @@ def main():
         lb_blocks_len=len(lb_blocks) * BLOCK,
         gcb_blocks_len=len(gcb_blocks) * BLOCK,
         ws_len=len(white_space),
+        ascii_lb="\n".join(
+            "    " + " ".join(f"LineBreakClass::{LINE_BREAK_CLASSES[v]}," for v in lb[i:i + 8])
+            for i in range(0, 128, 8)),
     )
     arrays = [
         c_array(index_type(lb_blocks), "kLineBreakIndex", lb_index),

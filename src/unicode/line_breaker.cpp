@@ -76,13 +76,172 @@ constexpr PairTable make_pair_table() {
 
 constexpr PairTable kPairs = make_pair_table();
 
-constexpr bool is_ascii_letter(unsigned char byte) {
-  return static_cast<unsigned char>((byte | 0x20) - 'a') < 26;
-}
-
 constexpr bool attaches_marks(C c) {
   return c != C::BK && c != C::CR && c != C::LF && c != C::NL && c != C::SP && c != C::ZW;
 }
+
+// What taking in one code point reveals.
+enum class Step : std::uint8_t {
+  kNone,
+  kAllowed,    // a break before it
+  kMandatory,  // a mandatory break before it
+  kHold,       // a break before it that waits on the next code point
+  kRelease,    // the waiting break stands
+};
+
+// Takes in a code point of class `c`: the rules for the position before it,
+// then the state moved past it.
+constexpr Step step(LineBreakState& s, C c) {
+  const bool after_zwj = s.after_zwj;
+  s.after_zwj = c == C::ZWJ;
+  if (c == C::CM || c == C::ZWJ) {
+    // LB9: marks attach to the code point before; the rules never see them.
+    if (s.started && attaches_marks(s.before)) return Step::kNone;
+    c = C::AL;  // LB10
+  }
+
+  Decision decision;
+  if (!s.started) {
+    s.started = true;
+    decision = Decision::kProhibited;  // LB2
+  } else if (after_zwj) {
+    decision = Decision::kProhibited;  // LB8a
+  } else {
+    const bool spaced = s.before == C::SP;
+    const int row =
+        spaced ? kClasses + static_cast<int>(s.before_spaces) : static_cast<int>(s.before);
+    decision = kPairs[row][static_cast<int>(c)];
+    if (decision == Decision::kAsk) {
+      decision = decide(
+          {s.before, spaced ? s.before_spaces : s.before, s.hl_before, s.odd_regional, s.number},
+          c);
+    }
+  }
+
+  Step result = Step::kNone;
+  if (s.held) {
+    // `c` follows the OP: the break before the OP stands unless it is NU.
+    s.held = false;
+    if (c != C::NU) result = Step::kRelease;
+  }
+  // Nothing breaks right after an OP (LB14), so a decision to break never
+  // meets a released one, and a new hold never meets an old one.
+  switch (decision) {
+    case Decision::kAllowed:
+      result = Step::kAllowed;
+      break;
+    case Decision::kMandatory:
+      result = Step::kMandatory;
+      break;
+    case Decision::kUnlessNumberFollows:
+      s.held = true;
+      result = Step::kHold;
+      break;
+    case Decision::kProhibited:
+    case Decision::kAsk:
+      break;
+  }
+
+  if (c == C::SP) {
+    if (s.before != C::SP) s.before_spaces = s.before;
+    s.hl_before = false;
+    s.odd_regional = false;
+    s.number = NumberState::kNone;
+  } else {
+    s.hl_before = s.before == C::HL;
+    s.odd_regional = c == C::RI && !(s.before == C::RI && s.odd_regional);
+    s.number = next_number_state(s.number, c);
+    s.before_spaces = c;
+  }
+  s.before = c;
+  return result;
+}
+
+// An automaton for runs of ASCII: each state is one LineBreakState, stripped
+// of what can no longer matter, and each transition is one table load. A
+// state is the row of the pair table (the class before, or SP and the class
+// before the spaces) and one bit that holds, depending on the class, whether
+// HL came before it (HY, BA), whether an odd run of RI ends at it (RI) or
+// whether it continues a number (SY, IS, CL, CP). States that hold a break
+// or follow a ZWJ are left to step().
+constexpr int kAsciiStates = 2 * 2 * kClasses;
+
+constexpr bool in_automaton(const LineBreakState& s) {
+  return s.started && !s.after_zwj && !s.held;
+}
+
+constexpr bool continues_number(C c) {
+  return c == C::SY || c == C::IS || c == C::CL || c == C::CP || c == C::CP_WIDE;
+}
+
+constexpr int automaton_state(const LineBreakState& s) {
+  const bool spaced = s.before == C::SP;
+  const int row =
+      spaced ? kClasses + static_cast<int>(s.before_spaces) : static_cast<int>(s.before);
+  bool bit = false;
+  if (!spaced) {
+    if (s.before == C::HY || s.before == C::BA) bit = s.hl_before;
+    if (s.before == C::RI) bit = s.odd_regional;
+    if (continues_number(s.before)) bit = s.number != NumberState::kNone;
+  }
+  return 2 * row + (bit ? 1 : 0);
+}
+
+constexpr LineBreakState line_break_state(int automaton) {
+  const int row = automaton / 2;
+  const bool bit = automaton % 2 != 0;
+  LineBreakState s;
+  s.started = true;
+  if (row >= kClasses) {
+    s.before = C::SP;
+    s.before_spaces = static_cast<C>(row - kClasses);
+    return s;
+  }
+  s.before = s.before_spaces = static_cast<C>(row);
+  s.hl_before = bit && (s.before == C::HY || s.before == C::BA);
+  s.odd_regional = bit && s.before == C::RI;
+  s.number = next_number_state(bit ? NumberState::kDigits : NumberState::kNone, s.before);
+  return s;
+}
+
+// A transition names the next state by the offset of its row in the flat
+// table, so following one costs a single load.
+using Transition = std::uint32_t;
+constexpr Transition kStop = 0x80000000u;   // leave the loop at this byte
+constexpr Transition kLeave = 0xFFFFFFFFu;  // ... and take it through step()
+constexpr int kStepShift = 24;              // the Step found before the byte
+
+struct AsciiAutomaton {
+  // Indexed by 256 * state + byte: the next state's row offset, with kStop
+  // and the Step when a break comes before the byte, or kLeave (for every
+  // byte from 0x80, a held break, or a ZWJ).
+  Transition next[kAsciiStates * 256];
+  LineBreakState states[kAsciiStates];
+};
+
+constexpr AsciiAutomaton make_ascii_automaton() {
+  AsciiAutomaton automaton{};
+  for (int from = 0; from < kAsciiStates; ++from) {
+    automaton.states[from] = line_break_state(from);
+    for (int byte = 0; byte < 256; ++byte) {
+      Transition& transition = automaton.next[256 * from + byte];
+      transition = kLeave;
+      if (byte >= 0x80) continue;
+      LineBreakState s = automaton.states[from];
+      const Step result = step(s, kAsciiLineBreakClasses[byte]);
+      if (!in_automaton(s)) continue;
+      const auto row = static_cast<Transition>(256 * automaton_state(s));
+      if (result == Step::kNone) {
+        transition = row;
+      } else if (result == Step::kAllowed || result == Step::kMandatory) {
+        transition = kStop | static_cast<Transition>(result) << kStepShift | row;
+      }
+    }
+  }
+  return automaton;
+}
+
+constexpr AsciiAutomaton kAscii = make_ascii_automaton();
 
 }  // namespace
 
@@ -91,125 +250,76 @@ LineBreaker::LineBreaker(std::string_view text) noexcept
       end_(begin_ + text.size()),
       pos_(begin_) {}
 
-[[gnu::always_inline]] inline bool LineBreaker::advance(C c, std::size_t at,
-                                                        BreakOpportunity& out) noexcept {
-  const bool after_zwj = after_zwj_;
-  after_zwj_ = c == C::ZWJ;
-  if (c == C::CM || c == C::ZWJ) {
-    // LB9: marks attach to the code point before; the rules never see them.
-    if (started_ && attaches_marks(before_)) return false;
-    c = C::AL;  // LB10
+bool LineBreaker::take(C c, std::size_t at, BreakOpportunity& out) noexcept {
+  switch (step(state_, c)) {
+    case Step::kNone:
+      return false;
+    case Step::kAllowed:
+      out = {at, false};
+      return true;
+    case Step::kMandatory:
+      out = {at, true};
+      return true;
+    case Step::kHold:
+      held_at_ = at;
+      return false;
+    case Step::kRelease:
+      out = {held_at_, false};
+      return true;
   }
-
-  Decision decision;
-  if (!started_) {
-    started_ = true;
-    decision = Decision::kProhibited;  // LB2
-  } else if (after_zwj) {
-    decision = Decision::kProhibited;  // LB8a
-  } else {
-    const int row =
-        before_ == C::SP ? kClasses + static_cast<int>(before_spaces_) : static_cast<int>(before_);
-    decision = kPairs[row][static_cast<int>(c)];
-    if (decision == Decision::kAsk) {
-      decision = decide({before_, before_ == C::SP ? before_spaces_ : before_, hl_before_,
-                         odd_regional_, number_},
-                        c);
-    }
-  }
-
-  bool found = false;
-  if (pending_ != 0) {
-    // `c` follows the OP: the break before the OP stands unless it is NU.
-    if (c != C::NU) {
-      out = {pending_, false};
-      found = true;
-    }
-    pending_ = 0;
-  }
-  switch (decision) {
-    case Decision::kAllowed:
-    case Decision::kMandatory:
-      // Nothing may break right after an OP (LB14), so this never meets a
-      // pending break.
-      out = {at, decision == Decision::kMandatory};
-      found = true;
-      break;
-    case Decision::kUnlessNumberFollows:
-      pending_ = at;
-      break;
-    case Decision::kProhibited:
-    case Decision::kAsk:
-      break;
-  }
-
-  if (c == C::SP) {
-    if (before_ != C::SP) before_spaces_ = before_;
-    hl_before_ = false;
-    odd_regional_ = false;
-    number_ = NumberState::kNone;
-  } else {
-    hl_before_ = before_ == C::HL;
-    odd_regional_ = c == C::RI && !(before_ == C::RI && odd_regional_);
-    number_ = next_number_state(number_, c);
-    before_spaces_ = c;
-  }
-  before_ = c;
-  return found;
-}
-
-void LineBreaker::skip_letters() noexcept {
-  ++pos_;
-  while (pos_ < end_ && is_ascii_letter(*pos_))
-    ++pos_;
-  before_ = before_spaces_ = C::AL;
-  hl_before_ = false;
-  after_zwj_ = false;
+  return false;
 }
 
 bool LineBreaker::next(BreakOpportunity& out) noexcept {
   while (pos_ < end_) {
-    const auto at = static_cast<std::size_t>(pos_ - begin_);
-    const unsigned char byte = *pos_;
-    if (byte < 0x80) {
-      // Words of ASCII letters between spaces take shortcuts through the
-      // rules, with the same result: no break inside the word (LB28) nor
-      // before a space (LB7), a break after the spaces (LB18). None of them
-      // can meet a pending break, which only ever follows an OP.
-      if (started_ && before_ == C::AL && byte == ' ') {
-        while (pos_ < end_ && *pos_ == ' ')
-          ++pos_;
-        before_spaces_ = C::AL;
-        before_ = C::SP;
-        hl_before_ = false;
-        after_zwj_ = false;
-        continue;
+    if (*pos_ < 0x80 && (in_automaton_ || in_automaton(state_))) {
+      // Through the automaton while the text is ASCII and nothing is found.
+      Transition row =
+          in_automaton_ ? automaton_row_ : static_cast<Transition>(256 * automaton_state(state_));
+      const unsigned char* p = pos_;
+      Transition transition = kLeave;
+      while (p < end_) {
+        transition = kAscii.next[row + *p];
+        if (transition & kStop) break;
+        row = transition;
+        ++p;
       }
-      if (before_ == C::SP && before_spaces_ == C::AL && is_ascii_letter(byte)) {
-        skip_letters();
-        out = {at, false};
+      if (p < end_ && transition != kLeave) {
+        // A break before *p; state_ stays behind until the automaton is left.
+        in_automaton_ = true;
+        automaton_row_ = transition & 0xFFFFFFu;
+        pos_ = p + 1;
+        const auto result = static_cast<Step>((transition & ~kStop) >> kStepShift);
+        out = {static_cast<std::size_t>(p - begin_), result == Step::kMandatory};
         return true;
       }
-      ++pos_;
-      if (advance(ascii_line_break_class(byte), at, out)) return true;
-      if (before_ == C::AL) {
-        --pos_;
-        skip_letters();
-      }
-    } else {
-      const C c = line_break_class(utf8::decode(pos_));
-      // Between two ideographs every rule passes to LB31 and the state
-      // stays as it is: the common case of Chinese and Japanese text.
-      if (c == C::ID && before_ == C::ID && !after_zwj_) {
-        out = {at, false};
-        return true;
-      }
-      if (advance(c, at, out)) return true;
+      state_ = kAscii.states[row / 256];
+      in_automaton_ = false;
+      pos_ = p;
+      if (p == end_) break;
+    } else if (in_automaton_) {
+      state_ = kAscii.states[automaton_row_ / 256];
+      in_automaton_ = false;
     }
+    const auto at = static_cast<std::size_t>(pos_ - begin_);
+    if (*pos_ < 0x80) {
+      const C c = kAsciiLineBreakClasses[*pos_++];
+      if (take(c, at, out)) return true;
+      continue;
+    }
+    const C c = line_break_class(utf8::decode(pos_));
+    // Between two ideographs every rule passes to LB31 and the state stays
+    // as it is: the common case of Chinese and Japanese text.
+    if (c == C::ID && state_.before == C::ID && !state_.after_zwj) {
+      out = {at, false};
+      return true;
+    }
+    if (take(c, at, out)) return true;
   }
-  if (pending_ != 0) {
-    out = {pending_, false};
-    pending_ = 0;
+  // The automaton never holds a break, so state_ is current when one waits.
+  if (!in_automaton_ && state_.held) {
+    state_.held = false;
+    out = {held_at_, false};
     return true;
   }
   if (done_ || begin_ == end_) return false;

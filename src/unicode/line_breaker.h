@@ -24,9 +24,29 @@ enum class NumberState : std::uint8_t {
   kClosed,  // after the CL or CP that closes a number
 };
 
+// Everything the rules need to know about the text before a position. Each
+// field stands for a look back over a run of unbounded length, so keeping
+// them up to date makes one forward pass enough.
+struct LineBreakState {
+  // The class that the rules see before the position: the base that a run
+  // of CM/ZWJ attached to (LB9), AL for a left-over mark (LB10), SP after a
+  // space.
+  LineBreakClass before = LineBreakClass::AL;
+  // The class before the current run of spaces (LB8, LB14-LB17); equal to
+  // `before` when no space precedes the position.
+  LineBreakClass before_spaces = LineBreakClass::AL;
+  NumberState number = NumberState::kNone;  // LB25
+  bool hl_before = false;                   // HL precedes `before` (LB21a: HL (HY | BA) ×)
+  bool odd_regional = false;                // an odd run of RI ends here (LB30a)
+  bool after_zwj = false;                   // the previous code point is ZWJ (LB8a)
+  // A break before the OP that `before` is waits on what follows it: it
+  // stands unless NU comes next (LB25).
+  bool held = false;
+  bool started = false;  // LB2
+};
+
 // Walks the break opportunities of well-formed UTF-8 text in one forward
-// pass. Every rule that the annex states over a run of unbounded length is
-// decided from state carried forward, so the cost is linear in the text.
+// pass.
 class LineBreaker {
  public:
   explicit LineBreaker(std::string_view text) noexcept;
@@ -38,32 +58,16 @@ class LineBreaker {
  private:
   // Takes in the code point of class `c` that starts at `at`; returns true
   // with `out` set when that makes a break opportunity known.
-  inline bool advance(LineBreakClass c, std::size_t at, BreakOpportunity& out) noexcept;
-  // Moves past the ASCII letter at pos_ and the letters after it, leaving
-  // the state as after any letter that follows AL or a space.
-  void skip_letters() noexcept;
+  bool take(LineBreakClass c, std::size_t at, BreakOpportunity& out) noexcept;
 
   const unsigned char* const begin_;
   const unsigned char* const end_;
   const unsigned char* pos_;
-
-  // The class that the rules see before the current position: the base that
-  // a run of CM/ZWJ attached to (LB9), AL for a left-over mark (LB10), or SP
-  // after a space.
-  LineBreakClass before_ = LineBreakClass::AL;
-  // The class before the current run of spaces (LB8, LB14-LB17).
-  LineBreakClass before_spaces_ = LineBreakClass::AL;
-  // The previous code point was a ZWJ (LB8a), attached or not.
-  bool after_zwj_ = false;
-  // HL came before `before_` (LB21a: HL (HY | BA) ×).
-  bool hl_before_ = false;
-  // An odd number of regional indicators ends at the position (LB30a).
-  bool odd_regional_ = false;
-  NumberState number_ = NumberState::kNone;
-  // The offset of a break between PR/PO and OP that stands unless the OP is
-  // followed by NU (LB25), or 0 when none is waiting.
-  std::size_t pending_ = 0;
-  bool started_ = false;
+  LineBreakState state_;
+  // While the automaton for ASCII runs, its state stands in for state_.
+  bool in_automaton_ = false;
+  std::uint32_t automaton_row_ = 0;
+  std::size_t held_at_ = 0;  // where the held break would be
   bool done_ = false;
 };
 

@@ -78,6 +78,26 @@ inline constexpr int kGraphemeClassCount = 15;
 
 inline constexpr int kBlockBits = 7;
 
+// The line-break classes of U+0000..U+007F, usable at compile time.
+inline constexpr LineBreakClass kAsciiLineBreakClasses[128] = {
+    LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM,
+    LineBreakClass::CM, LineBreakClass::BA, LineBreakClass::LF, LineBreakClass::BK, LineBreakClass::BK, LineBreakClass::CR, LineBreakClass::CM, LineBreakClass::CM,
+    LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM,
+    LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM, LineBreakClass::CM,
+    LineBreakClass::SP, LineBreakClass::EX, LineBreakClass::QU, LineBreakClass::AL, LineBreakClass::PR, LineBreakClass::PO, LineBreakClass::AL, LineBreakClass::QU,
+    LineBreakClass::OP, LineBreakClass::CP, LineBreakClass::AL, LineBreakClass::PR, LineBreakClass::IS, LineBreakClass::HY, LineBreakClass::IS, LineBreakClass::SY,
+    LineBreakClass::NU, LineBreakClass::NU, LineBreakClass::NU, LineBreakClass::NU, LineBreakClass::NU, LineBreakClass::NU, LineBreakClass::NU, LineBreakClass::NU,
+    LineBreakClass::NU, LineBreakClass::NU, LineBreakClass::IS, LineBreakClass::IS, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::EX,
+    LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL,
+    LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL,
+    LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL,
+    LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::OP, LineBreakClass::PR, LineBreakClass::CP, LineBreakClass::AL, LineBreakClass::AL,
+    LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL,
+    LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL,
+    LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL,
+    LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::AL, LineBreakClass::OP, LineBreakClass::BA, LineBreakClass::CL, LineBreakClass::AL, LineBreakClass::CM,
+};
+
 extern const std::uint8_t kLineBreakIndex[8704];
 extern const std::uint8_t kLineBreakBlocks[24832];
 extern const std::uint8_t kGraphemeIndex[8704];
