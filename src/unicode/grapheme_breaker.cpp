@@ -103,7 +103,8 @@ std::size_t GraphemeBreaker::next() noexcept {
     } else if (!(after == G::Extend && emoji == kPictographic)) {
       emoji = kNone;
     }
-    regional_pair_open = false;
+    // An RI reached here starts a run (RI after RI is a pair rule above).
+    regional_pair_open = after == G::Regional_Indicator;
     before = after;
     p = q;
   }
