@@ -1,5 +1,7 @@
 #include "line_filler/fill_lines.h"
 
+#include <cstdint>
+
 #include "grapheme_splitter/split_by_graphemes.h"
 #include "line_filler/trim.h"
 #include "unicode/line_breaker.h"
@@ -14,25 +16,30 @@ void add_line(std::string_view segment, std::size_t width, LineList& lines) noex
   }
 }
 
+namespace {
+
+// start + width, without overflowing.
+std::size_t limit(std::size_t start, std::size_t width) noexcept {
+  return width > SIZE_MAX - start ? SIZE_MAX : start + width;
+}
+
+}  // namespace
+
 void fill_lines(std::string_view text, std::size_t width, LineList& lines) noexcept {
   std::size_t start = 0;
   std::size_t last = 0;  // where the pending line would end if cut now
   unicode::LineBreaker breaker(text);
-  unicode::BreakOpportunity opportunity;
-  // Mandatory and allowed opportunities are treated alike. The one at the
-  // end of the text is never taken as a cut: the remainder is added whole.
-  while (breaker.next(opportunity) && opportunity.offset != text.size()) {
-    const std::size_t b = opportunity.offset;
-    // Written as a difference so that start + width cannot overflow.
-    if (b - start <= width) {
-      last = b;
-      continue;
-    }
+  unicode::BreakOpportunity beyond;
+  // The breaker moves `last` up to each opportunity within the limit and
+  // stops at the first beyond it. Mandatory and allowed opportunities are
+  // treated alike. The one at the end of the text is never taken as a cut:
+  // the remainder is added whole.
+  while (breaker.next_beyond(limit(start, width), last, beyond) && beyond.offset != text.size()) {
     add_line(trim(text.substr(start, last - start)), width, lines);
     if (lines.overflowed()) return;
     start = last;
     // The first candidate of the new line, whatever its distance.
-    last = b;
+    last = beyond.offset;
   }
   const std::string_view rest = trim(text.substr(start));
   if (!rest.empty()) add_line(rest, width, lines);

@@ -243,6 +243,16 @@ constexpr AsciiAutomaton make_ascii_automaton() {
 
 constexpr AsciiAutomaton kAscii = make_ascii_automaton();
 
+constexpr bool is_ascii_letter(unsigned char byte) {
+  return static_cast<unsigned char>((byte | 0x20) - 'a') < 26;
+}
+
+// The row of the state after a letter, where every letter leads back to it.
+constexpr Transition kLetterRow =
+    256 * automaton_state(line_break_state(2 * static_cast<int>(C::AL)));
+static_assert(kAscii.next[kLetterRow + 'a'] == kLetterRow &&
+              kAscii.next[kLetterRow + 'Z'] == kLetterRow);
+
 }  // namespace
 
 LineBreaker::LineBreaker(std::string_view text) noexcept
@@ -250,42 +260,58 @@ LineBreaker::LineBreaker(std::string_view text) noexcept
       end_(begin_ + text.size()),
       pos_(begin_) {}
 
-bool LineBreaker::take(C c, std::size_t at, BreakOpportunity& out) noexcept {
-  switch (step(state_, c)) {
-    case Step::kNone:
-      return false;
-    case Step::kAllowed:
-      out = {at, false};
-      return true;
-    case Step::kMandatory:
-      out = {at, true};
-      return true;
-    case Step::kHold:
-      held_at_ = at;
-      return false;
-    case Step::kRelease:
-      out = {held_at_, false};
-      return true;
-  }
-  return false;
+bool LineBreaker::next(BreakOpportunity& out) noexcept {
+  std::size_t ignored;
+  return next_beyond(0, ignored, out);
 }
 
-bool LineBreaker::next(BreakOpportunity& out) noexcept {
+bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
+                              BreakOpportunity& out) noexcept {
+  // Opportunities up to `limit` are only noted, so that a caller looking for
+  // the last one that fits is not called back for each.
+  const auto found = [&](std::size_t offset, bool mandatory) {
+    if (offset <= limit) {
+      last = offset;
+      return false;
+    }
+    out = {offset, mandatory};
+    return true;
+  };
   while (pos_ < end_) {
     if (*pos_ < 0x80 && (in_automaton_ || in_automaton(state_))) {
-      // Through the automaton while the text is ASCII and nothing is found.
+      // Through the automaton while the text is ASCII and nothing is found
+      // beyond the limit.
       Transition row =
           in_automaton_ ? automaton_row_ : static_cast<Transition>(256 * automaton_state(state_));
+      // Locals, so that the loop keeps everything in registers.
+      const Transition* const table = kAscii.next;
+      const unsigned char* const end = end_;
+      const unsigned char* const stop = limit < static_cast<std::size_t>(end - begin_)
+                                            ? begin_ + limit + 1
+                                            : end;  // the first byte beyond the limit
       const unsigned char* p = pos_;
+      const unsigned char* noted = nullptr;
       Transition transition = kLeave;
-      while (p < end_) {
-        transition = kAscii.next[row + *p];
-        if (transition & kStop) break;
+      while (p < end) {
+        // Inside a word of ASCII letters nothing breaks (LB28) and nothing
+        // changes; testing the bytes, not the table, keeps this quick.
+        if (row == kLetterRow && is_ascii_letter(*p)) {
+          ++p;
+          continue;
+        }
+        transition = table[row + *p];
+        if (transition & kStop) {
+          if (transition == kLeave || p >= stop) break;
+          noted = p;
+          transition &= 0xFFFFFFu;
+        }
         row = transition;
         ++p;
       }
+      if (noted != nullptr) last = static_cast<std::size_t>(noted - begin_);
       if (p < end_ && transition != kLeave) {
-        // A break before *p; state_ stays behind until the automaton is left.
+        // A break before *p, beyond the limit; state_ stays behind until the
+        // automaton is left.
         in_automaton_ = true;
         automaton_row_ = transition & 0xFFFFFFu;
         pos_ = p + 1;
@@ -302,30 +328,43 @@ bool LineBreaker::next(BreakOpportunity& out) noexcept {
       in_automaton_ = false;
     }
     const auto at = static_cast<std::size_t>(pos_ - begin_);
+    C c;
     if (*pos_ < 0x80) {
-      const C c = kAsciiLineBreakClasses[*pos_++];
-      if (take(c, at, out)) return true;
-      continue;
+      c = kAsciiLineBreakClasses[*pos_++];
+    } else {
+      c = line_break_class(utf8::decode(pos_));
+      // Between two ideographs every rule passes to LB31 and the state
+      // stays as it is: the common case of Chinese and Japanese text.
+      if (c == C::ID && state_.before == C::ID && !state_.after_zwj) {
+        if (found(at, false)) return true;
+        continue;
+      }
     }
-    const C c = line_break_class(utf8::decode(pos_));
-    // Between two ideographs every rule passes to LB31 and the state stays
-    // as it is: the common case of Chinese and Japanese text.
-    if (c == C::ID && state_.before == C::ID && !state_.after_zwj) {
-      out = {at, false};
-      return true;
+    switch (step(state_, c)) {
+      case Step::kNone:
+        break;
+      case Step::kAllowed:
+        if (found(at, false)) return true;
+        break;
+      case Step::kMandatory:
+        if (found(at, true)) return true;
+        break;
+      case Step::kHold:
+        held_at_ = at;
+        break;
+      case Step::kRelease:
+        if (found(held_at_, false)) return true;
+        break;
     }
-    if (take(c, at, out)) return true;
   }
   // The automaton never holds a break, so state_ is current when one waits.
   if (!in_automaton_ && state_.held) {
     state_.held = false;
-    out = {held_at_, false};
-    return true;
+    if (found(held_at_, false)) return true;
   }
   if (done_ || begin_ == end_) return false;
   done_ = true;
-  out = {static_cast<std::size_t>(end_ - begin_), true};  // LB3
-  return true;
+  return found(static_cast<std::size_t>(end_ - begin_), true);  // LB3
 }
 
 }  // namespace brenlow::unicode

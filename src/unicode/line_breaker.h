@@ -55,11 +55,12 @@ class LineBreaker {
   // have been given. The last opportunity of a non-empty text is its end.
   bool next(BreakOpportunity& out) noexcept;
 
- private:
-  // Takes in the code point of class `c` that starts at `at`; returns true
-  // with `out` set when that makes a break opportunity known.
-  bool take(LineBreakClass c, std::size_t at, BreakOpportunity& out) noexcept;
+  // Like next(), for the first opportunity beyond `limit`: the ones on the
+  // way are not returned, but the offset of the last of them is stored in
+  // `last` (which is left alone when there is none).
+  bool next_beyond(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept;
 
+ private:
   const unsigned char* const begin_;
   const unsigned char* const end_;
   const unsigned char* pos_;
