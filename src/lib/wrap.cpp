@@ -5,16 +5,15 @@
 #include "lib/wrap_text.h"
 #include "line_filler/fill_lines.h"
 #include "support/allocate.h"
-#include "support/utf8.h"
 
 namespace brenlow {
 
 WrappedLines* wrap_text(std::string_view text, std::uint32_t width,
                         std::size_t max_lines) noexcept {
-  if (!utf8::is_well_formed(text)) return nullptr;
+  // The text is checked for well-formed UTF-8 in the same pass that finds
+  // the lines; on failure the list releases what it holds.
   LineList lines(max_lines);
-  fill_lines(text, width, lines);
-  if (lines.overflowed()) return nullptr;  // the list releases what it holds
+  if (!fill_lines(text, width, lines) || lines.overflowed()) return nullptr;
 
   auto* record = static_cast<WrappedLines*>(memory::allocate(sizeof(WrappedLines)));
   const auto count = static_cast<std::uint32_t>(lines.size());

@@ -25,7 +25,7 @@ std::size_t limit(std::size_t start, std::size_t width) noexcept {
 
 }  // namespace
 
-void fill_lines(std::string_view text, std::size_t width, LineList& lines) noexcept {
+bool fill_lines(std::string_view text, std::size_t width, LineList& lines) noexcept {
   std::size_t start = 0;
   std::size_t last = 0;  // where the pending line would end if cut now
   unicode::LineBreaker breaker(text);
@@ -36,13 +36,16 @@ void fill_lines(std::string_view text, std::size_t width, LineList& lines) noexc
   // the remainder is added whole.
   while (breaker.next_beyond(limit(start, width), last, beyond) && beyond.offset != text.size()) {
     add_line(trim(text.substr(start, last - start)), width, lines);
-    if (lines.overflowed()) return;
+    if (lines.overflowed()) return true;
     start = last;
     // The first candidate of the new line, whatever its distance.
     last = beyond.offset;
   }
+  // Every segment cut so far lies before the point the breaker has checked.
+  if (breaker.malformed()) return false;
   const std::string_view rest = trim(text.substr(start));
   if (!rest.empty()) add_line(rest, width, lines);
+  return true;
 }
 
 }  // namespace brenlow

@@ -1,7 +1,9 @@
 // UTF-8 validation and decoding.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace brenlow::utf8 {
@@ -10,6 +12,55 @@ namespace brenlow::utf8 {
 // (Table 3-7): no overlong forms, no surrogates, nothing above U+10FFFF, no
 // truncated sequence and no stray continuation byte.
 bool is_well_formed(std::string_view text) noexcept;
+
+// For each lead byte: the length of its sequence (0: not a lead byte) and
+// the range its second byte must fall in, which rules out overlong forms
+// (E0, F0), surrogates (ED) and code points above U+10FFFF (F4).
+struct Lead {
+  std::uint8_t length;
+  std::uint8_t low;
+  std::uint8_t high;
+};
+
+inline constexpr std::array<Lead, 256> kLeads = [] {
+  std::array<Lead, 256> leads{};
+  for (int byte = 0xC2; byte <= 0xDF; ++byte)
+    leads[byte] = {2, 0x80, 0xBF};
+  for (int byte = 0xE0; byte <= 0xEF; ++byte)
+    leads[byte] = {3, 0x80, 0xBF};
+  for (int byte = 0xF0; byte <= 0xF4; ++byte)
+    leads[byte] = {4, 0x80, 0xBF};
+  leads[0xE0].low = 0xA0;
+  leads[0xED].high = 0x9F;
+  leads[0xF0].low = 0x90;
+  leads[0xF4].high = 0x8F;
+  return leads;
+}();
+
+// Decodes the sequence that starts at `p` (before `end`, not ASCII) into
+// `cp` and advances `p` past it, or returns false when no well-formed
+// sequence starts there.
+inline bool decode_multibyte(const unsigned char*& p, const unsigned char* end,
+                             char32_t& cp) noexcept {
+  const Lead lead = kLeads[*p];
+  // A continuation byte, C0, C1 or F5..FF as a lead byte has length 0.
+  if (lead.length == 0 || end - p < lead.length) return false;
+  if (p[1] < lead.low || p[1] > lead.high) return false;
+  if (lead.length == 2) {
+    cp = (char32_t{p[0] & 0x1Fu} << 6) | (p[1] & 0x3Fu);
+  } else {
+    if ((p[2] & 0xC0u) != 0x80u) return false;
+    if (lead.length == 3) {
+      cp = (char32_t{p[0] & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu);
+    } else {
+      if ((p[3] & 0xC0u) != 0x80u) return false;
+      cp = (char32_t{p[0] & 0x07u} << 18) | (char32_t{p[1] & 0x3Fu} << 12) |
+           (char32_t{p[2] & 0x3Fu} << 6) | (p[3] & 0x3Fu);
+    }
+  }
+  p += lead.length;
+  return true;
+}
 
 // Decodes the code point that starts at `p`, which must lie inside
 // well-formed UTF-8, and advances `p` past it.

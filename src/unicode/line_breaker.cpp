@@ -332,7 +332,14 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
     if (*pos_ < 0x80) {
       c = kAsciiLineBreakClasses[*pos_++];
     } else {
-      c = line_break_class(utf8::decode(pos_));
+      char32_t cp;
+      if (!utf8::decode_multibyte(pos_, end_, cp)) {
+        malformed_ = true;
+        done_ = true;
+        pos_ = end_;
+        return false;
+      }
+      c = line_break_class(cp);
       // Between two ideographs every rule passes to LB31 and the state
       // stays as it is: the common case of Chinese and Japanese text.
       if (c == C::ID && state_.before == C::ID && !state_.after_zwj) {

@@ -45,8 +45,9 @@ struct LineBreakState {
   bool started = false;  // LB2
 };
 
-// Walks the break opportunities of well-formed UTF-8 text in one forward
-// pass.
+// Walks the break opportunities of UTF-8 text in one forward pass, checking
+// on the way that the text is well-formed: at the first byte that is not,
+// it gives no more opportunities and reports the text malformed.
 class LineBreaker {
  public:
   explicit LineBreaker(std::string_view text) noexcept;
@@ -54,6 +55,9 @@ class LineBreaker {
   // Stores the next opportunity and returns true, or returns false when all
   // have been given. The last opportunity of a non-empty text is its end.
   bool next(BreakOpportunity& out) noexcept;
+
+  // True once the walk has met bytes that are not well-formed UTF-8.
+  bool malformed() const noexcept { return malformed_; }
 
   // Like next(), for the first opportunity beyond `limit`: the ones on the
   // way are not returned, but the offset of the last of them is stored in
@@ -70,6 +74,7 @@ class LineBreaker {
   std::uint32_t automaton_row_ = 0;
   std::size_t held_at_ = 0;  // where the held break would be
   bool done_ = false;
+  bool malformed_ = false;
 };
 
 }  // namespace brenlow::unicode

@@ -24,7 +24,9 @@ inline GraphemeClass grapheme_class(char32_t cp) noexcept {
 }
 
 inline bool is_white_space(char32_t cp) noexcept {
-  if (cp == U' ') return true;
+  if (cp <= U' ') return cp == U' ' || (cp >= U'\t' && cp <= U'\r');
+  // Nothing above U+3000 is white space: ideographs and kana leave at once.
+  if (cp > kWhiteSpaceRanges[kWhiteSpaceRangeCount - 1].last) return false;
   for (const CodePointRange& range : kWhiteSpaceRanges) {
     if (cp < range.first) return false;
     if (cp <= range.last) return true;
