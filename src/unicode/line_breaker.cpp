@@ -1,6 +1,7 @@
 #include "unicode/line_breaker.h"
 
 #include <array>
+#include <cstring>
 
 #include "support/utf8.h"
 #include "unicode/line_break_rules.h"
@@ -247,6 +248,36 @@ constexpr bool is_ascii_letter(unsigned char byte) {
   return static_cast<unsigned char>((byte | 0x20) - 'a') < 26;
 }
 
+// The first byte from `p` that is not an ASCII letter, eight at a time.
+inline const unsigned char* skip_ascii_letters(const unsigned char* p,
+                                               const unsigned char* end) noexcept {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    // Fold case, then test each byte's low seven bits for 'a'..'z' by
+    // carrying into bit 7, which no byte overflows; a byte that has bit 7
+    // set is no letter.
+    const std::uint64_t low = (word | 0x20 * kOnes) & ~kHigh;
+    const std::uint64_t at_least_a = low + (0x80 - 'a') * kOnes;
+    const std::uint64_t above_z = low + (0x80 - 'z' - 1) * kOnes;
+    const std::uint64_t others = ~(at_least_a & ~above_z & ~word) & kHigh;
+    if (others != 0) return p + __builtin_ctzll(others) / 8;  // little-endian
+    p += 8;
+  }
+  while (p < end && is_ascii_letter(*p))
+    ++p;
+  return p;
+}
+
+// A well-formed encoding of U+5000..U+9FFF (lead bytes E5..E9) starts at
+// `p`: the bulk of Chinese and Japanese text, every one of them class ID.
+inline bool is_common_ideograph(const unsigned char* p, const unsigned char* end) noexcept {
+  return end - p >= 3 && p[0] >= 0xE5 && p[0] <= 0xE9 && (p[1] & 0xC0u) == 0x80u &&
+         (p[2] & 0xC0u) == 0x80u;
+}
+
 // The row of the state after a letter, where every letter leads back to it.
 constexpr Transition kLetterRow =
     256 * automaton_state(line_break_state(2 * static_cast<int>(C::AL)));
@@ -296,7 +327,7 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
         // Inside a word of ASCII letters nothing breaks (LB28) and nothing
         // changes; testing the bytes, not the table, keeps this quick.
         if (row == kLetterRow && is_ascii_letter(*p)) {
-          ++p;
+          p = skip_ascii_letters(p + 1, end);
           continue;
         }
         transition = table[row + *p];
@@ -331,6 +362,15 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
     C c;
     if (*pos_ < 0x80) {
       c = kAsciiLineBreakClasses[*pos_++];
+    } else if (is_common_ideograph(pos_, end_)) {
+      // U+5000..U+9FFF, all ID: no table to look at. Between two
+      // ideographs every rule passes to LB31 and the state stays as it is.
+      pos_ += 3;
+      c = C::ID;
+      if (state_.before == C::ID && !state_.after_zwj) {
+        if (found(at, false)) return true;
+        continue;
+      }
     } else {
       char32_t cp;
       if (!utf8::decode_multibyte(pos_, end_, cp)) {
@@ -340,8 +380,6 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
         return false;
       }
       c = line_break_class(cp);
-      // Between two ideographs every rule passes to LB31 and the state
-      // stays as it is: the common case of Chinese and Japanese text.
       if (c == C::ID && state_.before == C::ID && !state_.after_zwj) {
         if (found(at, false)) return true;
         continue;

@@ -1,0 +1,101 @@
+// The line breaker's shortcuts (the ASCII automaton, words of letters eight
+// bytes at a time, the block of common ideographs) and next_beyond() give
+// what the rules give, checked against the reference model on texts built to
+// cross every shortcut's edges.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "reference_model.h"
+#include "unicode/line_breaker.h"
+
+namespace {
+
+using brenlow::unicode::BreakOpportunity;
+using brenlow::unicode::LineBreakClass;
+using brenlow::unicode::LineBreaker;
+
+std::vector<brenlow::reference::LineBreak> fast_breaks(const std::string& text) {
+  std::vector<brenlow::reference::LineBreak> breaks;
+  LineBreaker breaker(text);
+  for (BreakOpportunity o; breaker.next(o);)
+    breaks.push_back({o.offset, o.mandatory});
+  return breaks;
+}
+
+// Texts from pieces that sit at the edges of the shortcuts: letters of both
+// cases and the bytes just outside 'A'..'Z' and 'a'..'z', long words, digits
+// and number punctuation, PR before OP, spaces, controls, and non-ASCII that
+// leaves the automaton (marks, ZWJ, ideographs inside and outside U+5000..
+// U+9FFF, Hebrew, a regional indicator).
+std::vector<std::string> edge_texts() {
+  const std::vector<std::string> pieces = {
+      "a",      "Z",          "word",   "LongerThanEightLetters",
+      "@",      "[",          "`",      "{",
+      "1",      "2.5",        ",",      "$",
+      "(",      ")",          " ",      "  ",
+      "-",      "\n",         "\r\n",   "\t",
+      "\x01",   "\u0301",     "\u200D", "\u4E00",
+      "\u5000", "\u9FFF",     "\uA000", "\u3042",
+      "\u05D0", "\U0001F1E6", "\u00E9"};
+  std::vector<std::string> texts;
+  std::uint32_t seed = 12345;
+  const auto random = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int n = 0; n < 4000; ++n) {
+    std::string text;
+    const auto count = 1 + random() % 12;
+    for (std::uint32_t i = 0; i < count; ++i)
+      text += pieces[random() % pieces.size()];
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+TEST(LineBreakerShortcuts, CommonIdeographsAreAllClassId) {
+  for (char32_t cp = 0x5000; cp <= 0x9FFF; ++cp) {
+    ASSERT_EQ(brenlow::unicode::line_break_class(cp), LineBreakClass::ID) << std::hex << static_cast<std::uint32_t>(cp);
+  }
+}
+
+TEST(LineBreakerShortcuts, AgreeWithTheReferenceModel) {
+  for (const std::string& text : edge_texts()) {
+    ASSERT_EQ(fast_breaks(text), brenlow::reference::line_breaks(text)) << text;
+  }
+}
+
+// next_beyond(limit) gives the first opportunity beyond `limit` and moves
+// `last` to the last one at or before it, for every limit.
+TEST(LineBreakerShortcuts, NextBeyondSkipsToTheFirstOpportunityPastTheLimit) {
+  for (const std::string& text : edge_texts()) {
+    const auto all = fast_breaks(text);
+    for (std::size_t limit = 0; limit <= text.size(); ++limit) {
+      LineBreaker breaker(text);
+      std::size_t last = SIZE_MAX;
+      BreakOpportunity beyond{};
+      const bool got = breaker.next_beyond(limit, last, beyond);
+      std::size_t expected_last = SIZE_MAX;
+      const brenlow::reference::LineBreak* expected_beyond = nullptr;
+      for (const auto& b : all) {
+        if (b.offset <= limit) {
+          expected_last = b.offset;
+        } else {
+          expected_beyond = &b;
+          break;
+        }
+      }
+      ASSERT_EQ(last, expected_last) << text << " at limit " << limit;
+      ASSERT_EQ(got, expected_beyond != nullptr) << text << " at limit " << limit;
+      if (got) {
+        ASSERT_EQ(beyond.offset, expected_beyond->offset) << text << " at limit " << limit;
+        ASSERT_EQ(beyond.mandatory, expected_beyond->mandatory) << text << " at limit " << limit;
+      }
+    }
+  }
+}
+
+}  // namespace
