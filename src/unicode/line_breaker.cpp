@@ -271,11 +271,12 @@ inline const unsigned char* skip_ascii_letters(const unsigned char* p,
   return p;
 }
 
-// A well-formed encoding of U+5000..U+9FFF (lead bytes E5..E9) starts at
-// `p`: the bulk of Chinese and Japanese text, every one of them class ID.
+// A well-formed encoding of U+4E00..U+9FFF, the CJK Unified Ideographs and
+// the bulk of Chinese and Japanese text, every one of them class ID, starts
+// at `p`.
 inline bool is_common_ideograph(const unsigned char* p, const unsigned char* end) noexcept {
-  return end - p >= 3 && p[0] >= 0xE5 && p[0] <= 0xE9 && (p[1] & 0xC0u) == 0x80u &&
-         (p[2] & 0xC0u) == 0x80u;
+  return end - p >= 3 && ((p[0] >= 0xE5 && p[0] <= 0xE9) || (p[0] == 0xE4 && p[1] >= 0xB8)) &&
+         (p[1] & 0xC0u) == 0x80u && (p[2] & 0xC0u) == 0x80u;
 }
 
 // The row of the state after a letter, where every letter leads back to it.
@@ -363,12 +364,17 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
     if (*pos_ < 0x80) {
       c = kAsciiLineBreakClasses[*pos_++];
     } else if (is_common_ideograph(pos_, end_)) {
-      // U+5000..U+9FFF, all ID: no table to look at. Between two
-      // ideographs every rule passes to LB31 and the state stays as it is.
+      // No table to look at. Between two ideographs every rule passes to
+      // LB31 and the state stays as it is, so a run of them is a run of
+      // opportunities.
       pos_ += 3;
       c = C::ID;
       if (state_.before == C::ID && !state_.after_zwj) {
-        if (found(at, false)) return true;
+        while (true) {
+          if (found(static_cast<std::size_t>(pos_ - 3 - begin_), false)) return true;
+          if (!is_common_ideograph(pos_, end_)) break;
+          pos_ += 3;
+        }
         continue;
       }
     } else {

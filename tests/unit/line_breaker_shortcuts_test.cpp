@@ -28,7 +28,7 @@ std::vector<brenlow::reference::LineBreak> fast_breaks(const std::string& text) 
 // Texts from pieces that sit at the edges of the shortcuts: letters of both
 // cases and the bytes just outside 'A'..'Z' and 'a'..'z', long words, digits
 // and number punctuation, PR before OP, spaces, controls, and non-ASCII that
-// leaves the automaton (marks, ZWJ, ideographs inside and outside U+5000..
+// leaves the automaton (marks, ZWJ, ideographs inside and outside U+4E00..
 // U+9FFF, Hebrew, a regional indicator).
 std::vector<std::string> edge_texts() {
   const std::vector<std::string> pieces = {
@@ -57,8 +57,9 @@ std::vector<std::string> edge_texts() {
 }
 
 TEST(LineBreakerShortcuts, CommonIdeographsAreAllClassId) {
-  for (char32_t cp = 0x5000; cp <= 0x9FFF; ++cp) {
-    ASSERT_EQ(brenlow::unicode::line_break_class(cp), LineBreakClass::ID) << std::hex << static_cast<std::uint32_t>(cp);
+  for (char32_t cp = 0x4E00; cp <= 0x9FFF; ++cp) {
+    ASSERT_EQ(brenlow::unicode::line_break_class(cp), LineBreakClass::ID)
+        << std::hex << static_cast<std::uint32_t>(cp);
   }
 }
 
