@@ -39,7 +39,8 @@ std::vector<std::string> edge_texts() {
       "-",      "\n",         "\r\n",   "\t",
       "\x01",   "\u0301",     "\u200D", "\u4E00",
       "\u5000", "\u9FFF",     "\uA000", "\u3042",
-      "\u05D0", "\U0001F1E6", "\u00E9"};
+      "\u05D0", "\U0001F1E6", "\u00E9", "\u4DFF",
+      "\u4DB5"};
   std::vector<std::string> texts;
   std::uint32_t seed = 12345;
   const auto random = [&seed] {
