@@ -2,8 +2,8 @@
 // well-formed UTF-8. The first byte picks how the rest becomes text:
 //   0  each byte picks a code point from a table that holds the first and the
 //      last code point of every combination of line-break class, grapheme
-//      class and White_Space that the tables contain, plus the ASCII that the
-//      fast paths treat specially;
+//      class and White_Space that the tables contain, plus the ASCII and the
+//      ideographs that the fast paths treat specially;
 //   1  the bytes are the text, when they are well-formed UTF-8;
 //   2  each 3 bytes make one scalar value, anywhere in the code space;
 //   3  each byte picks one of the grapheme classes, and
@@ -68,6 +68,11 @@ Samples make_samples() {
     if (s.count > l.count) l = s;
   }
   for (const char32_t cp : std::u32string_view(U"aZq 09-()[].,;:!?/$%'\"\t\n\r"))
+    samples.combinations.push_back(cp);
+  // Ideographs at the edges of the ranges the line breaker has shortcuts for,
+  // and their neighbours.
+  for (const char32_t cp :
+       std::u32string_view(U"\u4DFF\u4E00\u4E01\u4FFF\u5000\u9FFF\uA000\u3000\u3001"))
     samples.combinations.push_back(cp);
   for (const auto& [c, s] : grapheme_best)
     samples.per_grapheme_class.push_back(s.first);
