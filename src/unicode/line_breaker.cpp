@@ -271,6 +271,11 @@ inline const unsigned char* skip_ascii_letters(const unsigned char* p,
   return p;
 }
 
+// A well-formed two-byte sequence starts at `p`.
+inline bool is_two_bytes(const unsigned char* p, const unsigned char* end) noexcept {
+  return end - p >= 2 && p[0] >= 0xC2 && p[0] <= 0xDF && (p[1] & 0xC0u) == 0x80u;
+}
+
 // A well-formed encoding of U+4E00..U+9FFF, the CJK Unified Ideographs and
 // the bulk of Chinese and Japanese text, every one of them class ID, starts
 // at `p`.
@@ -379,16 +384,27 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
       }
     } else {
       char32_t cp;
-      if (!utf8::decode_multibyte(pos_, end_, cp)) {
+      if (is_two_bytes(pos_, end_)) {
+        // Cyrillic, Greek, Arabic, Hebrew, Latin with accents.
+        cp = (char32_t{pos_[0] & 0x1Fu} << 6) | (pos_[1] & 0x3Fu);
+        pos_ += 2;
+      } else if (!utf8::decode_multibyte(pos_, end_, cp)) {
         malformed_ = true;
         done_ = true;
         pos_ = end_;
         return false;
       }
       c = line_break_class(cp);
-      if (c == C::ID && state_.before == C::ID && !state_.after_zwj) {
-        if (found(at, false)) return true;
-        continue;
+      if (!state_.after_zwj) {
+        // Shortcuts through the rules for the common pairs, with the
+        // result step() would give: inside a word of letters or with a mark
+        // attached nothing breaks and nothing changes (LB28, LB9); between
+        // two ideographs every rule passes to LB31.
+        if (state_.before == C::AL && state_.started && (c == C::AL || c == C::CM)) continue;
+        if (c == C::ID && state_.before == C::ID) {
+          if (found(at, false)) return true;
+          continue;
+        }
       }
     }
     switch (step(state_, c)) {
