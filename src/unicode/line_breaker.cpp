@@ -271,17 +271,26 @@ inline const unsigned char* skip_ascii_letters(const unsigned char* p,
   return p;
 }
 
+constexpr bool is_kana_or_ideograph(C c) {
+  return c == C::ID || c == C::NS;
+}
+
 // A well-formed two-byte sequence starts at `p`.
 inline bool is_two_bytes(const unsigned char* p, const unsigned char* end) noexcept {
   return end - p >= 2 && p[0] >= 0xC2 && p[0] <= 0xDF && (p[1] & 0xC0u) == 0x80u;
 }
 
-// A well-formed encoding of U+4E00..U+9FFF, the CJK Unified Ideographs and
-// the bulk of Chinese and Japanese text, every one of them class ID, starts
-// at `p`.
-inline bool is_common_ideograph(const unsigned char* p, const unsigned char* end) noexcept {
-  return end - p >= 3 && ((p[0] >= 0xE5 && p[0] <= 0xE9) || (p[0] == 0xE4 && p[1] >= 0xB8)) &&
+// A well-formed three-byte sequence whose lead byte puts no limit on the
+// second (E1..EC, EE, EF) starts at `p`.
+inline bool is_plain_three_bytes(const unsigned char* p, const unsigned char* end) noexcept {
+  return end - p >= 3 && (p[0] & 0xF0u) == 0xE0u && p[0] != 0xE0 && p[0] != 0xED &&
          (p[1] & 0xC0u) == 0x80u && (p[2] & 0xC0u) == 0x80u;
+}
+
+// The three-byte sequence at `p` encodes U+4E00..U+9FFF, the CJK Unified
+// Ideographs, every one of them class ID.
+inline bool is_common_ideograph(const unsigned char* p) noexcept {
+  return (p[0] >= 0xE5 && p[0] <= 0xE9) || (p[0] == 0xE4 && p[1] >= 0xB8);
 }
 
 // The row of the state after a letter, where every letter leads back to it.
@@ -364,27 +373,52 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
       state_ = kAscii.states[automaton_row_ / 256];
       in_automaton_ = false;
     }
+    if (*pos_ >= 0x80 && !state_.after_zwj && is_kana_or_ideograph(state_.before)) {
+      // Runs of ideographs and kana (ID, and NS for the small kana and the
+      // prolonged sound mark), the bulk of Chinese and Japanese text: a
+      // break comes before each ID (LB31), none before NS (LB21), and only
+      // `before` changes. The code point that ends the run is left to the
+      // general path below.
+      C run = state_.before;
+      const unsigned char* p = pos_;
+      const unsigned char* const end = end_;
+      while (end - p >= 3 && (p[1] & 0xC0u) == 0x80u && (p[2] & 0xC0u) == 0x80u) {
+        C k;
+        if (is_common_ideograph(p)) {
+          k = C::ID;
+        } else if ((p[0] & 0xF0u) == 0xE0u && p[0] != 0xE0 && p[0] != 0xED) {
+          k = line_break_class((char32_t{p[0] & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) |
+                               (p[2] & 0x3Fu));
+          if (!is_kana_or_ideograph(k)) break;
+        } else {
+          break;
+        }
+        const auto at = static_cast<std::size_t>(p - begin_);
+        p += 3;
+        run = k;
+        if (k == C::ID) {
+          if (at > limit) {
+            pos_ = p;
+            state_.before = state_.before_spaces = run;
+            out = {at, false};
+            return true;
+          }
+          last = at;
+        }
+      }
+      pos_ = p;
+      state_.before = state_.before_spaces = run;
+      if (pos_ == end_ || *pos_ < 0x80) continue;
+    }
     const auto at = static_cast<std::size_t>(pos_ - begin_);
     C c;
     if (*pos_ < 0x80) {
       c = kAsciiLineBreakClasses[*pos_++];
-    } else if (is_common_ideograph(pos_, end_)) {
-      // No table to look at. Between two ideographs every rule passes to
-      // LB31 and the state stays as it is, so a run of them is a run of
-      // opportunities.
-      pos_ += 3;
-      c = C::ID;
-      if (state_.before == C::ID && !state_.after_zwj) {
-        while (true) {
-          if (found(static_cast<std::size_t>(pos_ - 3 - begin_), false)) return true;
-          if (!is_common_ideograph(pos_, end_)) break;
-          pos_ += 3;
-        }
-        continue;
-      }
     } else {
-      char32_t cp;
-      if (is_two_bytes(pos_, end_)) {
+      char32_t cp = 0x4E00;  // stands for any of the common ideographs
+      if (is_plain_three_bytes(pos_, end_) && is_common_ideograph(pos_)) {
+        pos_ += 3;
+      } else if (is_two_bytes(pos_, end_)) {
         // Cyrillic, Greek, Arabic, Hebrew, Latin with accents.
         cp = (char32_t{pos_[0] & 0x1Fu} << 6) | (pos_[1] & 0x3Fu);
         pos_ += 2;
@@ -395,16 +429,11 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
         return false;
       }
       c = line_break_class(cp);
-      if (!state_.after_zwj) {
-        // Shortcuts through the rules for the common pairs, with the
-        // result step() would give: inside a word of letters or with a mark
-        // attached nothing breaks and nothing changes (LB28, LB9); between
-        // two ideographs every rule passes to LB31.
-        if (state_.before == C::AL && state_.started && (c == C::AL || c == C::CM)) continue;
-        if (c == C::ID && state_.before == C::ID) {
-          if (found(at, false)) return true;
-          continue;
-        }
+      // Inside a word of letters or with a mark attached nothing breaks
+      // and nothing changes (LB28, LB9): what step() would find, sooner.
+      if (state_.before == C::AL && state_.started && !state_.after_zwj &&
+          (c == C::AL || c == C::CM)) {
+        continue;
       }
     }
     switch (step(state_, c)) {
