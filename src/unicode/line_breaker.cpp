@@ -374,11 +374,11 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
       in_automaton_ = false;
     }
     if (*pos_ >= 0x80 && !state_.after_zwj && is_kana_or_ideograph(state_.before)) {
-      // Runs of ideographs and kana (ID, and NS for the small kana and the
-      // prolonged sound mark), the bulk of Chinese and Japanese text: a
-      // break comes before each ID (LB31), none before NS (LB21), and only
-      // `before` changes. The code point that ends the run is left to the
-      // general path below.
+      // Runs of ideographs, kana and Hangul syllables (ID, NS for the small
+      // kana and the prolonged sound mark, H2, H3), the bulk of Chinese,
+      // Japanese and Korean text: a break comes before each but NS (LB31,
+      // LB21), and only `before` changes. The code point that ends the run
+      // is left to the general path below.
       C run = state_.before;
       const unsigned char* p = pos_;
       const unsigned char* const end = end_;
@@ -386,7 +386,7 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
         C k;
         if (is_common_ideograph(p)) {
           k = C::ID;
-        } else if ((p[0] & 0xF0u) == 0xE0u && p[0] != 0xE0 && p[0] != 0xED) {
+        } else if ((p[0] & 0xF0u) == 0xE0u && p[0] != 0xE0 && (p[0] != 0xED || p[1] < 0xA0)) {
           k = line_break_class((char32_t{p[0] & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) |
                                (p[2] & 0x3Fu));
           if (!is_kana_or_ideograph(k)) break;
@@ -396,7 +396,7 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
         const auto at = static_cast<std::size_t>(p - begin_);
         p += 3;
         run = k;
-        if (k == C::ID) {
+        if (k != C::NS) {
           if (at > limit) {
             pos_ = p;
             state_.before = state_.before_spaces = run;
@@ -408,6 +408,20 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
       }
       pos_ = p;
       state_.before = state_.before_spaces = run;
+      if (pos_ == end_ || *pos_ < 0x80) continue;
+    }
+    if (*pos_ >= 0x80 && state_.before == C::AL && state_.started && !state_.after_zwj) {
+      // Words of two-byte letters and marks (Cyrillic, Greek, Arabic,
+      // Hebrew, accented Latin): nothing breaks and nothing changes (LB28,
+      // LB9) until some other class comes, which the general path below
+      // takes.
+      const unsigned char* p = pos_;
+      while (is_two_bytes(p, end_)) {
+        const C k = line_break_class((char32_t{p[0] & 0x1Fu} << 6) | (p[1] & 0x3Fu));
+        if (k != C::AL && k != C::CM) break;
+        p += 2;
+      }
+      pos_ = p;
       if (pos_ == end_ || *pos_ < 0x80) continue;
     }
     const auto at = static_cast<std::size_t>(pos_ - begin_);

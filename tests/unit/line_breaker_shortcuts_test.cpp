@@ -29,18 +29,50 @@ std::vector<brenlow::reference::LineBreak> fast_breaks(const std::string& text) 
 // cases and the bytes just outside 'A'..'Z' and 'a'..'z', long words, digits
 // and number punctuation, PR before OP, spaces, controls, and non-ASCII that
 // leaves the automaton (marks, ZWJ, ideographs inside and outside U+4E00..
-// U+9FFF, Hebrew, a regional indicator).
+// U+9FFF, kana, Hangul, words of Cyrillic, Arabic and Hebrew, Hebrew, a regional indicator).
 std::vector<std::string> edge_texts() {
-  const std::vector<std::string> pieces = {
-      "a",      "Z",          "word",   "LongerThanEightLetters",
-      "@",      "[",          "`",      "{",
-      "1",      "2.5",        ",",      "$",
-      "(",      ")",          " ",      "  ",
-      "-",      "\n",         "\r\n",   "\t",
-      "\x01",   "\u0301",     "\u200D", "\u4E00",
-      "\u5000", "\u9FFF",     "\uA000", "\u3042",
-      "\u05D0", "\U0001F1E6", "\u00E9", "\u4DFF",
-      "\u4DB5"};
+  const std::vector<std::string> pieces = {"a",
+                                           "Z",
+                                           "word",
+                                           "LongerThanEightLetters",
+                                           "@",
+                                           "[",
+                                           "`",
+                                           "{",
+                                           "1",
+                                           "2.5",
+                                           ",",
+                                           "$",
+                                           "(",
+                                           ")",
+                                           " ",
+                                           "  ",
+                                           "-",
+                                           "\n",
+                                           "\r\n",
+                                           "\t",
+                                           "\x01",
+                                           "\u0301",
+                                           "\u200D",
+                                           "\u4E00",
+                                           "\u5000",
+                                           "\u9FFF",
+                                           "\uA000",
+                                           "\u3042",
+                                           "\u05D0",
+                                           "\U0001F1E6",
+                                           "\u00E9",
+                                           "\u4DFF",
+                                           "\uAC00",
+                                           "\uD7A3",
+                                           "\uD7B0",
+                                           "\u3041",
+                                           "\u30FC",
+                                           "\u3001",
+                                           "слово",
+                                           "\u0627\u064E\u0644",
+                                           "\u05D0\u05B7",
+                                           "\u4DB5"};
   std::vector<std::string> texts;
   std::uint32_t seed = 12345;
   const auto random = [&seed] {
