@@ -2,14 +2,15 @@
 // and against the shared behaviour cases of `wrap`.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "break_test_cases.h"
+#include "break_test_file.h"
+#include "case_file.h"
 #include "reference_model.h"
 #include "reference_wrap.h"
-#include "wrap_case_file.h"
 
 namespace brenlow::reference {
 namespace {
@@ -38,23 +39,35 @@ std::string describe(const std::u32string& cps, const std::vector<Decision>& dec
 std::size_t expect_conformance(const std::string& path,
                                std::vector<Decision> (*decide)(std::u32string_view)) {
   std::string error;
-  const auto cases = read_break_cases(path, error);
-  EXPECT_TRUE(cases.has_value()) << error;
-  if (!cases) return 0;
+  const auto sources = test::read_json_strings(path, error);
+  EXPECT_TRUE(sources.has_value()) << error;
+  if (!sources) return 0;
   std::size_t failures = 0;
-  for (const BreakCase& c : *cases) {
-    const std::vector<Decision> decisions = decide(c.code_points);
+  for (const std::string& source : *sources) {
+    const auto c = test::parse_break_case(source, error);
+    EXPECT_TRUE(c.has_value()) << error;
+    if (!c) continue;
+    // The file's marks, one after each code point, from its byte offsets.
+    const std::u32string cps = decode_valid_utf8(c->text);
+    std::vector<bool> expected;
+    std::size_t offset = 0;
+    for (const char32_t cp : cps) {
+      std::string encoded;
+      append_utf8(encoded, cp);
+      offset += encoded.size();
+      expected.push_back(std::find(c->breaks.begin(), c->breaks.end(), offset) != c->breaks.end());
+    }
+    const std::vector<Decision> decisions = decide(cps);
     std::vector<bool> breaks;
     for (const Decision& d : decisions)
       breaks.push_back(d.verdict != Verdict::kNoBreak);
-    if (breaks != c.breaks) {
+    if (breaks != expected) {
       ++failures;
-      ADD_FAILURE() << "expected " << c.source << "\n  model    "
-                    << describe(c.code_points, decisions);
+      ADD_FAILURE() << "expected " << c->source << "\n  model    " << describe(cps, decisions);
       if (failures == 50) break;
     }
   }
-  return cases->size();
+  return sources->size();
 }
 
 TEST(ReferenceConformance, LineBreakTest) {
@@ -144,11 +157,10 @@ TEST(ReferenceUtf8, RejectsEveryIllFormedShape) {
 // The plain filling algorithm on the model gives what the shared case file
 // expects of `wrap`: the oracle the wrap fuzzer trusts is checked here.
 TEST(ReferenceWrap, SharedCases) {
-  std::string error;
-  const auto cases = read_wrap_cases(BRENLOW_CASES_FILE, error);
-  ASSERT_TRUE(cases.has_value()) << error;
-  EXPECT_GE(cases->size(), 40u);
-  for (const WrapCase& c : *cases) {
+  const test::CaseFile file = test::read_case_file(BRENLOW_CASES_FILE);
+  ASSERT_TRUE(file.errors.empty()) << file.errors.front();
+  EXPECT_GE(file.cases.size(), 40u);
+  for (const test::WrapCase& c : file.cases) {
     EXPECT_EQ(wrap_lines(c.text, c.width), c.lines) << c.name;
   }
 }

@@ -8,10 +8,8 @@ include_guard(GLOBAL)
 function(brenlow_add_reference_library name core)
   set(dir ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   add_library(${name} STATIC
-    ${dir}/break_test_cases.cpp
     ${dir}/reference_model.cpp
-    ${dir}/reference_wrap.cpp
-    ${dir}/wrap_case_file.cpp)
+    ${dir}/reference_wrap.cpp)
   target_include_directories(${name} PUBLIC ${dir})
   target_link_libraries(${name} PUBLIC ${core} PRIVATE brenlow_warnings)
 endfunction()
