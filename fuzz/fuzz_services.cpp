@@ -26,6 +26,7 @@
 
 namespace {
 
+using brenlow::reference::format;
 using brenlow::reference::LineBreak;
 namespace reference = brenlow::reference;
 namespace unicode = brenlow::unicode;
@@ -139,20 +140,6 @@ std::string describe_text(const std::u32string& text) {
                   reference::grapheme_class_name(unicode::grapheme_class(cp)));
     out += buffer;
   }
-  return out;
-}
-
-std::string format(const std::vector<LineBreak>& breaks) {
-  std::string out;
-  for (const LineBreak& b : breaks)
-    out += std::to_string(b.offset) + (b.mandatory ? "! " : " ");
-  return out;
-}
-
-std::string format(const std::vector<std::size_t>& ends) {
-  std::string out;
-  for (const std::size_t end : ends)
-    out += std::to_string(end) + " ";
   return out;
 }
 

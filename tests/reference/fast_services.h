@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,6 +30,21 @@ inline std::vector<std::size_t> fast_grapheme_ends(std::string_view text) {
   for (std::size_t end; ends.size() <= text.size() && (end = breaker.next()) != 0;)
     ends.push_back(end);
   return ends;
+}
+
+// The offsets, for messages; "!" marks a mandatory break.
+inline std::string format(const std::vector<LineBreak>& breaks) {
+  std::string out;
+  for (const LineBreak& b : breaks)
+    out += std::to_string(b.offset) + (b.mandatory ? "! " : " ");
+  return out;
+}
+
+inline std::string format(const std::vector<std::size_t>& ends) {
+  std::string out;
+  for (const std::size_t end : ends)
+    out += std::to_string(end) + " ";
+  return out;
 }
 
 }  // namespace brenlow::reference

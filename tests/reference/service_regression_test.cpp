@@ -23,20 +23,6 @@ std::string code_points(std::u32string_view text) {
   return out;
 }
 
-std::string format(const std::vector<LineBreak>& breaks) {
-  std::string out;
-  for (const LineBreak& b : breaks)
-    out += std::to_string(b.offset) + (b.mandatory ? "! " : " ");
-  return out;
-}
-
-std::string format(const std::vector<std::size_t>& ends) {
-  std::string out;
-  for (const std::size_t end : ends)
-    out += std::to_string(end) + " ";
-  return out;
-}
-
 // Inputs as code points. Each line notes what it exercises.
 const std::u32string kInputs[] = {
     // Numbers (LB25) and what may or may not follow them.

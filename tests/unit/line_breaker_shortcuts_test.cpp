@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fast_services.h"
 #include "reference_model.h"
 #include "unicode/line_breaker.h"
 
@@ -17,13 +18,7 @@ using brenlow::unicode::BreakOpportunity;
 using brenlow::unicode::LineBreakClass;
 using brenlow::unicode::LineBreaker;
 
-std::vector<brenlow::reference::LineBreak> fast_breaks(const std::string& text) {
-  std::vector<brenlow::reference::LineBreak> breaks;
-  LineBreaker breaker(text);
-  for (BreakOpportunity o; breaker.next(o);)
-    breaks.push_back({o.offset, o.mandatory});
-  return breaks;
-}
+using brenlow::reference::fast_line_breaks;
 
 // Texts from pieces that sit at the edges of the shortcuts: letters of both
 // cases and the bytes just outside 'A'..'Z' and 'a'..'z', long words, digits
@@ -98,7 +93,7 @@ TEST(LineBreakerShortcuts, CommonIdeographsAreAllClassId) {
 
 TEST(LineBreakerShortcuts, AgreeWithTheReferenceModel) {
   for (const std::string& text : edge_texts()) {
-    ASSERT_EQ(fast_breaks(text), brenlow::reference::line_breaks(text)) << text;
+    ASSERT_EQ(fast_line_breaks(text), brenlow::reference::line_breaks(text)) << text;
   }
 }
 
@@ -106,7 +101,7 @@ TEST(LineBreakerShortcuts, AgreeWithTheReferenceModel) {
 // `last` to the last one at or before it, for every limit.
 TEST(LineBreakerShortcuts, NextBeyondSkipsToTheFirstOpportunityPastTheLimit) {
   for (const std::string& text : edge_texts()) {
-    const auto all = fast_breaks(text);
+    const auto all = fast_line_breaks(text);
     for (std::size_t limit = 0; limit <= text.size(); ++limit) {
       LineBreaker breaker(text);
       std::size_t last = SIZE_MAX;
