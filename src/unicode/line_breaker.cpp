@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "support/utf8.h"
+#include "unicode/ascii_prose.h"
 #include "unicode/line_break_rules.h"
 
 namespace brenlow::unicode {
@@ -299,6 +300,156 @@ constexpr Transition kLetterRow =
 static_assert(kAscii.next[kLetterRow + 'a'] == kLetterRow &&
               kAscii.next[kLetterRow + 'Z'] == kLetterRow);
 
+constexpr Transition kRowMask = 0xFFFFFFu;
+
+// How the prose chunks see each automaton state: whether they may start
+// from it, and what the code point before allows after it. States that carry
+// a bit (HL before a hyphen, an odd RI, a number going on) are left out.
+struct ProseEntry {
+  bool allowed = false;
+  prose::After after = prose::After::kNothing;
+};
+
+constexpr ProseEntry prose_entry(C before) {
+  switch (before) {
+    case C::AL:
+    case C::QU:
+      return {true, prose::After::kNothing};
+    case C::HY:
+    case C::EX:
+    case C::SY:
+      return {true, prose::After::kHyphen};
+    case C::IS:
+    case C::CP:
+    case C::PO:
+      return {true, prose::After::kClose};
+    case C::LF:
+      return {true, prose::After::kLineFeed};
+    default:
+      return {};
+  }
+}
+
+using ProseEntries = std::array<ProseEntry, kAsciiStates>;
+
+constexpr ProseEntries make_prose_entries() {
+  ProseEntries entries{};
+  for (int state = 0; state < kAsciiStates; ++state) {
+    const LineBreakState& s = kAscii.states[state];
+    if (state % 2 != 0) continue;
+    if (s.before == C::SP) {
+      if (prose_entry(s.before_spaces).allowed) entries[state] = {true, prose::After::kSpace};
+    } else {
+      entries[state] = prose_entry(s.before);
+    }
+  }
+  return entries;
+}
+
+constexpr ProseEntries kProseEntries = make_prose_entries();
+
+// The row after each prose byte other than the space, whichever prose state
+// it came from, and the row after that byte and a space.
+struct ProseRows {
+  std::array<Transition, 256> after{};
+  std::array<Transition, 256> after_then_space{};
+};
+
+constexpr ProseRows make_prose_rows() {
+  ProseRows rows;
+  for (int byte = 0; byte < 256; ++byte) {
+    // The last byte of a curly quote ends a QU, like '"'.
+    const bool curly = byte == 0x98 || byte == 0x99 || byte == 0x9C || byte == 0x9D;
+    if (byte >= 0x80 && !curly) continue;
+    rows.after[byte] = kAscii.next[kLetterRow + (curly ? '"' : byte)] & kRowMask;
+    rows.after_then_space[byte] = kAscii.next[rows.after[byte] + ' '] & kRowMask;
+  }
+  return rows;
+}
+
+constexpr ProseRows kProseRows = make_prose_rows();
+
+// The chunks give what the automaton gives: from every state they start
+// from, each prose byte breaks as prose::breaks() says, leads to a state
+// they start from again, with what the byte allows after it, and to the row
+// kProseRows names (spaces after spaces change nothing).
+constexpr bool prose_agrees_with_automaton() {
+  for (int state = 0; state < kAsciiStates; ++state) {
+    if (!kProseEntries[state].allowed) continue;
+    for (int byte = 0; byte < 128; ++byte) {
+      const prose::Kind kind = prose::kind(static_cast<unsigned char>(byte));
+      if (!kind.prose) continue;
+      const Transition transition = kAscii.next[256 * state + byte];
+      if (transition == kLeave) return false;
+      if (((transition & kStop) != 0) != prose::breaks(kProseEntries[state].after, kind.before)) {
+        return false;
+      }
+      const Transition row = transition & kRowMask;
+      const ProseEntry& to = kProseEntries[row / 256];
+      if (!to.allowed) return false;
+      if (byte == ' ') {
+        if (to.after != prose::After::kSpace) return false;
+        if (kAscii.states[state].before == C::SP && row != static_cast<Transition>(256 * state)) {
+          return false;
+        }
+      } else if (to.after != kind.after || row != kProseRows.after[byte]) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+static_assert(prose_agrees_with_automaton());
+
+#if defined(__SSE2__)
+// Takes the automaton over the prose from `p`, sixteen bytes at a time, as
+// long as at least sixteen remain: past the bytes that are prose and break
+// nowhere beyond `stop`, noting the last break within it in `noted` and
+// moving `row` along. Returns where it stopped, `p` itself when the byte
+// there needs the automaton.
+inline const unsigned char* skip_prose(const unsigned char* p, const unsigned char* end,
+                                       const unsigned char* stop, Transition& row,
+                                       const unsigned char*& noted) noexcept {
+  const unsigned char* const start = p;
+  const unsigned char* word = nullptr;  // the last prose byte but a space
+  prose::AfterBits before = prose::after_bits(kProseEntries[row / 256].after);
+  unsigned length;
+  for (;;) {
+    const prose::Masks masks = prose::classify(p);
+    length = static_cast<unsigned>(__builtin_ctz(~masks.prose));  // 0..16
+    const std::uint32_t taken = (1u << length) - 1;
+    std::uint32_t breaks = prose::chunk_breaks(masks, before) & taken;
+    if (stop - p < prose::kChunk) {
+      const auto within = static_cast<unsigned>(stop > p ? stop - p : 0);
+      if (const std::uint32_t beyond = breaks & ~((1u << within) - 1); beyond != 0) {
+        // The automaton takes the byte with the first break beyond the limit.
+        length = static_cast<unsigned>(__builtin_ctz(beyond));
+        breaks &= (1u << length) - 1;
+      }
+    }
+    if (breaks != 0) noted = p + (31 - __builtin_clz(breaks));
+    if (const std::uint32_t words = masks.prose & ~masks.after_space & ((1u << length) - 1);
+        words != 0) {
+      word = p + (31 - __builtin_clz(words));
+    }
+    if (length != prose::kChunk || end - p < 2 * prose::kChunk) break;
+    before = prose::after_bits(masks, prose::kChunk - 1);
+    p += prose::kChunk;
+  }
+  p += length;
+  if (p == start) return p;
+  if (p[-1] != ' ') {
+    row = kProseRows.after[p[-1]];
+  } else if (word != nullptr) {
+    row = kProseRows.after_then_space[*word];
+  } else {
+    row = kAscii.next[row + ' '] & kRowMask;
+  }
+  return p;
+}
+#endif
+
 }  // namespace
 
 LineBreaker::LineBreaker(std::string_view text) noexcept
@@ -339,6 +490,15 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
       const unsigned char* noted = nullptr;
       Transition transition = kLeave;
       while (p < end) {
+#if defined(__SSE2__)
+        if (end - p >= prose::kChunk && kProseEntries[row / 256].allowed) {
+          const unsigned char* const next = skip_prose(p, end, stop, row, noted);
+          if (next != p) {
+            p = next;
+            continue;
+          }
+        }
+#endif
         // Inside a word of ASCII letters nothing breaks (LB28) and nothing
         // changes; testing the bytes, not the table, keeps this quick.
         if (row == kLetterRow && is_ascii_letter(*p)) {
@@ -349,7 +509,7 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
         if (transition & kStop) {
           if (transition == kLeave || p >= stop) break;
           noted = p;
-          transition &= 0xFFFFFFu;
+          transition &= kRowMask;
         }
         row = transition;
         ++p;
@@ -359,7 +519,7 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
         // A break before *p, beyond the limit; state_ stays behind until the
         // automaton is left.
         in_automaton_ = true;
-        automaton_row_ = transition & 0xFFFFFFu;
+        automaton_row_ = transition & kRowMask;
         pos_ = p + 1;
         const auto result = static_cast<Step>((transition & ~kStop) >> kStepShift);
         out = {static_cast<std::size_t>(p - begin_), result == Step::kMandatory};

@@ -1,11 +1,12 @@
-// The line breaker's shortcuts (the ASCII automaton, words of letters eight
-// bytes at a time, the block of common ideographs) and next_beyond() give
-// what the rules give, checked against the reference model on texts built to
-// cross every shortcut's edges.
+// The line breaker's shortcuts (the ASCII automaton, prose sixteen bytes at
+// a time, words of letters eight bytes at a time, the block of common
+// ideographs) and next_beyond() give what the rules give, checked against the
+// reference model on texts built to cross every shortcut's edges.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fast_services.h"
@@ -19,6 +20,25 @@ using brenlow::unicode::LineBreakClass;
 using brenlow::unicode::LineBreaker;
 
 using brenlow::reference::fast_line_breaks;
+
+// `count` texts of 1..`most` pieces each, the same on every run.
+std::vector<std::string> random_texts(const std::vector<std::string>& pieces, int count,
+                                      std::uint32_t most) {
+  std::vector<std::string> texts;
+  std::uint32_t seed = 12345;
+  const auto random = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int n = 0; n < count; ++n) {
+    std::string text;
+    const auto pieces_in_text = 1 + random() % most;
+    for (std::uint32_t i = 0; i < pieces_in_text; ++i)
+      text += pieces[random() % pieces.size()];
+    texts.push_back(text);
+  }
+  return texts;
+}
 
 // Texts from pieces that sit at the edges of the shortcuts: letters of both
 // cases and the bytes just outside 'A'..'Z' and 'a'..'z', long words, digits
@@ -68,20 +88,24 @@ std::vector<std::string> edge_texts() {
                                            "\u0627\u064E\u0644",
                                            "\u05D0\u05B7",
                                            "\u4DB5"};
-  std::vector<std::string> texts;
-  std::uint32_t seed = 12345;
-  const auto random = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
-  };
-  for (int n = 0; n < 4000; ++n) {
-    std::string text;
-    const auto count = 1 + random() % 12;
-    for (std::uint32_t i = 0; i < count; ++i)
-      text += pieces[random() % pieces.size()];
-    texts.push_back(text);
-  }
-  return texts;
+  return random_texts(pieces, 4000, 12);
+}
+
+// Longer texts, mostly of the bytes that the prose chunks take (letters,
+// spaces, their punctuation, curly quotes), with the bytes that end a chunk
+// among them: digits, '(', other punctuation, the first bytes of a curly
+// quote alone, other non-ASCII, and runs of spaces longer than a chunk.
+std::vector<std::string> prose_texts() {
+  std::vector<std::string> pieces = {
+      "word",   "a",      "Sentence", "x",      " ",      "  ",     "\n",     ",",      ".",
+      ":",      ";",      ")",        "%",      "\"",     "'",      "-",      "!",      "?",
+      "/",      "<",      "=",        ">",      "_",      "\u2018", "\u2019", "\u201C", "\u201D",
+      "1",      "(",      "[",        "]",      "$",      "#",      "|",      "\t",     "\r\n",
+      "\u2014", "\u00E9", "\u2000",   "\u201A", "\u201B", "\u0301", "\u4E00", "\u05D0-"};
+  pieces.push_back(std::string(17, ' '));
+  pieces.push_back(std::string(40, ' '));
+  pieces.push_back(std::string(33, 'q'));
+  return random_texts(pieces, 3000, 40);
 }
 
 TEST(LineBreakerShortcuts, CommonIdeographsAreAllClassId) {
@@ -91,8 +115,15 @@ TEST(LineBreakerShortcuts, CommonIdeographsAreAllClassId) {
   }
 }
 
+std::vector<std::string> all_texts() {
+  std::vector<std::string> texts = edge_texts();
+  for (std::string& text : prose_texts())
+    texts.push_back(std::move(text));
+  return texts;
+}
+
 TEST(LineBreakerShortcuts, AgreeWithTheReferenceModel) {
-  for (const std::string& text : edge_texts()) {
+  for (const std::string& text : all_texts()) {
     ASSERT_EQ(fast_line_breaks(text), brenlow::reference::line_breaks(text)) << text;
   }
 }
@@ -100,7 +131,7 @@ TEST(LineBreakerShortcuts, AgreeWithTheReferenceModel) {
 // next_beyond(limit) gives the first opportunity beyond `limit` and moves
 // `last` to the last one at or before it, for every limit.
 TEST(LineBreakerShortcuts, NextBeyondSkipsToTheFirstOpportunityPastTheLimit) {
-  for (const std::string& text : edge_texts()) {
+  for (const std::string& text : all_texts()) {
     const auto all = fast_line_breaks(text);
     for (std::size_t limit = 0; limit <= text.size(); ++limit) {
       LineBreaker breaker(text);

@@ -1,0 +1,146 @@
+// The prose chunks' masks say, byte for byte, what prose::kind() says, and
+// chunk_breaks() gives prose::breaks() for every pair of prose bytes at every
+// place in a chunk. (That breaks() matches the automaton is checked where
+// the line breaker is compiled.)
+#include "unicode/ascii_prose.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#if defined(__SSE2__)
+
+namespace {
+
+namespace prose = brenlow::unicode::prose;
+using prose::After;
+using prose::Before;
+
+constexpr int kChunk = prose::kChunk;
+using Chunk = std::array<unsigned char, kChunk>;
+
+bool bit(std::uint32_t mask, int i) {
+  return (mask >> i & 1) != 0;
+}
+
+// kind() as the masks of `chunk` give it for byte `i`.
+prose::Kind kind_in(const Chunk& chunk, int i) {
+  const prose::Masks m = prose::classify(chunk.data());
+  prose::Kind k;
+  k.prose = bit(m.prose, i);
+  if (bit(m.after_space, i)) k.after = After::kSpace;
+  if (bit(m.after_hyphen, i)) k.after = After::kHyphen;
+  if (bit(m.after_close, i)) k.after = After::kClose;
+  if (bit(m.after_line_feed, i)) k.after = After::kLineFeed;
+  if (bit(m.before_letter, i)) k.before = Before::kLetter;
+  if (bit(m.before_quote, i)) k.before = Before::kQuote;
+  if (bit(m.before_percent, i)) k.before = Before::kPercent;
+  const int afters = bit(m.after_space, i) + bit(m.after_hyphen, i) + bit(m.after_close, i) +
+                     bit(m.after_line_feed, i);
+  const int befores = bit(m.before_letter, i) + bit(m.before_quote, i) + bit(m.before_percent, i);
+  EXPECT_LE(afters, 1) << "byte " << i;
+  EXPECT_LE(befores, 1) << "byte " << i;
+  return k;
+}
+
+std::string describe(const prose::Kind& k) {
+  return std::string(k.prose ? "prose" : "not prose") + ", after " +
+         std::to_string(static_cast<int>(k.after)) + ", before " +
+         std::to_string(static_cast<int>(k.before));
+}
+
+Chunk filled(unsigned char byte) {
+  Chunk chunk;
+  chunk.fill(byte);
+  return chunk;
+}
+
+TEST(AsciiProse, MasksGiveEveryByteItsKindInEveryPlace) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    // A byte from 0x80 is prose only inside a whole curly quote.
+    const prose::Kind expected = b < 0x80 ? prose::kind(b) : prose::Kind{};
+    for (int i = 0; i < kChunk; ++i) {
+      Chunk chunk = filled('a');
+      chunk[i] = b;
+      ASSERT_EQ(describe(kind_in(chunk, i)), describe(expected))
+          << "byte 0x" << std::hex << byte << " at " << std::dec << i;
+      if (i > 0) {
+        ASSERT_TRUE(bit(prose::classify(chunk.data()).prose, i - 1));
+      }
+    }
+  }
+}
+
+TEST(AsciiProse, CurlyQuotesAreProseWhenWhollyInTheChunk) {
+  const std::vector<std::string> quotes = {"\u2018", "\u2019", "\u201C", "\u201D"};
+  // Three-byte sequences that differ from them in one byte.
+  const std::vector<std::string> near_misses = {"\xE2\x80\x9A", "\xE2\x80\x9B", "\xE2\x80\x9E",
+                                                "\xE2\x80\x9F", "\xE2\x80\x94", "\xE2\x81\x99",
+                                                "\xE3\x80\x9C", "\xC2\x80\x9D"};
+  for (const std::string& text : near_misses) {
+    for (int i = 0; i + 3 <= kChunk; ++i) {
+      Chunk chunk = filled(' ');
+      for (int j = 0; j < 3; ++j)
+        chunk[i + j] = static_cast<unsigned char>(text[j]);
+      for (int j = 0; j < 3; ++j)
+        ASSERT_FALSE(kind_in(chunk, i + j).prose) << "at " << i;
+    }
+  }
+  for (const std::string& quote : quotes) {
+    for (int i = 0; i + 1 < kChunk; ++i) {
+      Chunk chunk = filled(' ');
+      const int inside = std::min(3, kChunk - i);
+      for (int j = 0; j < inside; ++j)
+        chunk[i + j] = static_cast<unsigned char>(quote[j]);
+      const bool whole = inside == 3;
+      // The first byte breaks as '"' does, the others never, and none of
+      // them allows a break after it.
+      const prose::Kind first = whole ? prose::kind('"') : prose::Kind{};
+      const prose::Kind rest =
+          whole ? prose::Kind{true, After::kNothing, Before::kNever} : prose::Kind{};
+      ASSERT_EQ(describe(kind_in(chunk, i)), describe(first)) << quote << " at " << i;
+      for (int j = 1; j < inside; ++j)
+        ASSERT_EQ(describe(kind_in(chunk, i + j)), describe(rest)) << quote << " at " << i;
+    }
+  }
+}
+
+TEST(AsciiProse, ChunkBreaksFollowThePairRule) {
+  std::vector<unsigned char> bytes;
+  for (int b = 0; b < 0x80; ++b) {
+    if (prose::kind(static_cast<unsigned char>(b)).prose)
+      bytes.push_back(static_cast<unsigned char>(b));
+  }
+  const After afters[] = {After::kNothing, After::kSpace, After::kHyphen, After::kClose,
+                          After::kLineFeed};
+  for (const unsigned char a : bytes) {
+    for (const unsigned char b : bytes) {
+      for (int i = 0; i + 1 < kChunk; ++i) {
+        Chunk chunk = filled('a');
+        chunk[i] = a;
+        chunk[i + 1] = b;
+        const std::uint32_t breaks =
+            prose::chunk_breaks(prose::classify(chunk.data()), prose::after_bits(After::kNothing));
+        ASSERT_EQ(bit(breaks, i + 1), prose::breaks(prose::kind(a).after, prose::kind(b).before))
+            << "'" << a << "' then '" << b << "' at " << i;
+      }
+    }
+    for (const After after : afters) {
+      Chunk chunk = filled('a');
+      chunk[0] = a;
+      const std::uint32_t breaks =
+          prose::chunk_breaks(prose::classify(chunk.data()), prose::after_bits(after));
+      ASSERT_EQ(bit(breaks, 0), prose::breaks(after, prose::kind(a).before))
+          << static_cast<int>(after) << " then '" << a << "'";
+    }
+  }
+}
+
+}  // namespace
+
+#endif
