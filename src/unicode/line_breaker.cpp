@@ -403,29 +403,59 @@ constexpr bool prose_agrees_with_automaton() {
 static_assert(prose_agrees_with_automaton());
 
 #if defined(__SSE2__)
+// Below this many bytes of prose the automaton is quicker than the masks.
+constexpr unsigned kShortProse = 8;
+
+// The cheap test before the masks, which keeps the short runs of ASCII in
+// other scripts' text away from them: the eight bytes from `p` are ASCII
+// but for what may be a curly quote.
+inline bool may_be_prose(const unsigned char* p) noexcept {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  const std::uint64_t high = word & 0x8080808080808080u;
+  return high == 0 || p[__builtin_ctzll(high) / 8] == 0xE2;  // little-endian
+}
+
+// Where a run of prose chunks stopped.
+struct ProseRun {
+  const unsigned char* next;    // the first byte not taken
+  const unsigned char* beyond;  // the break beyond the limit that ended it, or null
+  bool mandatory;               // ... which follows a line feed
+};
+
 // Takes the automaton over the prose from `p`, sixteen bytes at a time, as
-// long as at least sixteen remain: past the bytes that are prose and break
-// nowhere beyond `stop`, noting the last break within it in `noted` and
-// moving `row` along. Returns where it stopped, `p` itself when the byte
-// there needs the automaton.
-inline const unsigned char* skip_prose(const unsigned char* p, const unsigned char* end,
-                                       const unsigned char* stop, Transition& row,
-                                       const unsigned char*& noted) noexcept {
+// long as at least sixteen remain, noting the last break within the limit
+// in `noted` and moving `row` along. It stops after the code point with the
+// first break beyond the limit (`stop` is the first byte beyond it), before
+// the first byte that is not prose, or before the last chunk. When the
+// prose at `p` is too short to gain from the masks, it takes nothing and
+// sets `scalar_until` to the byte after it, so that the automaton takes it
+// without another try.
+inline ProseRun skip_prose(const unsigned char* p, const unsigned char* end,
+                           const unsigned char* stop, Transition& row, const unsigned char*& noted,
+                           const unsigned char*& scalar_until) noexcept {
   const unsigned char* const start = p;
   const unsigned char* word = nullptr;  // the last prose byte but a space
   prose::AfterBits before = prose::after_bits(kProseEntries[row / 256].after);
+  const unsigned char* beyond = nullptr;
+  bool mandatory = false;
   unsigned length;
   for (;;) {
     const prose::Masks masks = prose::classify(p);
     length = static_cast<unsigned>(__builtin_ctz(~masks.prose));  // 0..16
-    const std::uint32_t taken = (1u << length) - 1;
-    std::uint32_t breaks = prose::chunk_breaks(masks, before) & taken;
+    if (length < kShortProse && p == start) {
+      scalar_until = p + length + 1;
+      return {start, nullptr, false};
+    }
+    std::uint32_t breaks = prose::chunk_breaks(masks, before) & ((1u << length) - 1);
     if (stop - p < prose::kChunk) {
       const auto within = static_cast<unsigned>(stop > p ? stop - p : 0);
-      if (const std::uint32_t beyond = breaks & ~((1u << within) - 1); beyond != 0) {
-        // The automaton takes the byte with the first break beyond the limit.
-        length = static_cast<unsigned>(__builtin_ctz(beyond));
-        breaks &= (1u << length) - 1;
+      if (const std::uint32_t past = breaks & ~((1u << within) - 1); past != 0) {
+        const auto at = static_cast<unsigned>(__builtin_ctz(past));
+        beyond = p + at;
+        mandatory = ((masks.after_line_feed << 1 | before >> 3) >> at & 1) != 0;
+        breaks &= (1u << at) - 1;
+        length = at + (p[at] == 0xE2 ? 3 : 1);  // through the code point after the break
       }
     }
     if (breaks != 0) noted = p + (31 - __builtin_clz(breaks));
@@ -433,12 +463,12 @@ inline const unsigned char* skip_prose(const unsigned char* p, const unsigned ch
         words != 0) {
       word = p + (31 - __builtin_clz(words));
     }
-    if (length != prose::kChunk || end - p < 2 * prose::kChunk) break;
+    if (length != prose::kChunk || beyond != nullptr || end - p < 2 * prose::kChunk) break;
     before = prose::after_bits(masks, prose::kChunk - 1);
     p += prose::kChunk;
   }
   p += length;
-  if (p == start) return p;
+  if (p == start) return {p, nullptr, false};
   if (p[-1] != ' ') {
     row = kProseRows.after[p[-1]];
   } else if (word != nullptr) {
@@ -446,7 +476,7 @@ inline const unsigned char* skip_prose(const unsigned char* p, const unsigned ch
   } else {
     row = kAscii.next[row + ' '] & kRowMask;
   }
-  return p;
+  return {p, beyond, mandatory};
 }
 #endif
 
@@ -488,13 +518,25 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
                                             : end;  // the first byte beyond the limit
       const unsigned char* p = pos_;
       const unsigned char* noted = nullptr;
-      Transition transition = kLeave;
+      const unsigned char* scalar_until = p;
+      // A break found beyond the limit, before the code point that ends at
+      // `resume`.
+      const unsigned char* beyond = nullptr;
+      const unsigned char* resume = nullptr;
+      bool mandatory = false;
       while (p < end) {
 #if defined(__SSE2__)
-        if (end - p >= prose::kChunk && kProseEntries[row / 256].allowed) {
-          const unsigned char* const next = skip_prose(p, end, stop, row, noted);
-          if (next != p) {
-            p = next;
+        if (p >= scalar_until && end - p >= prose::kChunk && may_be_prose(p) &&
+            kProseEntries[row / 256].allowed) {
+          const ProseRun run = skip_prose(p, end, stop, row, noted, scalar_until);
+          if (run.beyond != nullptr) {
+            beyond = run.beyond;
+            resume = run.next;
+            mandatory = run.mandatory;
+            break;
+          }
+          if (run.next != p) {
+            p = run.next;
             continue;
           }
         }
@@ -505,9 +547,16 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
           p = skip_ascii_letters(p + 1, end);
           continue;
         }
-        transition = table[row + *p];
+        Transition transition = table[row + *p];
         if (transition & kStop) {
-          if (transition == kLeave || p >= stop) break;
+          if (transition == kLeave) break;
+          if (p >= stop) {
+            beyond = p;
+            resume = p + 1;
+            mandatory = static_cast<Step>((transition & ~kStop) >> kStepShift) == Step::kMandatory;
+            row = transition & kRowMask;
+            break;
+          }
           noted = p;
           transition &= kRowMask;
         }
@@ -515,14 +564,12 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
         ++p;
       }
       if (noted != nullptr) last = static_cast<std::size_t>(noted - begin_);
-      if (p < end_ && transition != kLeave) {
-        // A break before *p, beyond the limit; state_ stays behind until the
-        // automaton is left.
+      if (beyond != nullptr) {
+        // state_ stays behind until the automaton is left.
         in_automaton_ = true;
-        automaton_row_ = transition & kRowMask;
-        pos_ = p + 1;
-        const auto result = static_cast<Step>((transition & ~kStop) >> kStepShift);
-        out = {static_cast<std::size_t>(p - begin_), result == Step::kMandatory};
+        automaton_row_ = row;
+        pos_ = resume;
+        out = {static_cast<std::size_t>(beyond - begin_), mandatory};
         return true;
       }
       state_ = kAscii.states[row / 256];
