@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the library and runs every test: the generated tables checked
 # against the generator, the full suite (Linux, Windows under Wine, the
-# language hosts) built with g++ and with clang, the suite again under
+# language hosts) built with g++ and with clang (without AVX2), the suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the concurrency test under
 # ThreadSanitizer, each fuzzer for a bounded time and a short benchmark run.
 # Installs missing Debian packages first. Build trees go to build/test-*.
@@ -30,10 +30,12 @@ step "g++: build and full test suite"
 build gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DBRENLOW_BUILD_BENCHMARKS=ON
 ctest --test-dir "$out/test-gcc" --output-on-failure -j "$jobs" --timeout 600
 
-step "clang: build and test suite"
+step "clang, without the AVX2 prose chunks: build and test suite"
 # The Windows and language-host tests need the Linux library only once.
+# This build leaves out the AVX2 code, so that the SSE2 prose chunks, which
+# the other builds use only on processors without AVX2, are tested too.
 once_only=(-DBRENLOW_TEST_WINDOWS=OFF -DBRENLOW_TEST_HOSTS=OFF)
-build clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang "${once_only[@]}"
+build clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DBRENLOW_AVX2=OFF "${once_only[@]}"
 ctest --test-dir "$out/test-clang" --output-on-failure -j "$jobs" --timeout 600
 
 step "clang with AddressSanitizer and UndefinedBehaviorSanitizer: full test suite"

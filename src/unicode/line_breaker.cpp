@@ -4,8 +4,12 @@
 #include <cstring>
 
 #include "support/utf8.h"
-#include "unicode/ascii_prose.h"
 #include "unicode/line_break_rules.h"
+#include "unicode/prose_chunks.h"
+#include "unicode/prose_classify_sse2.h"
+#if defined(BRENLOW_PROSE_AVX2)
+#include "unicode/prose_chunks_avx2.h"
+#endif
 
 namespace brenlow::unicode {
 
@@ -302,97 +306,91 @@ static_assert(kAscii.next[kLetterRow + 'a'] == kLetterRow &&
 
 constexpr Transition kRowMask = 0xFFFFFFu;
 
-// How the prose chunks see each automaton state: whether they may start
-// from it, and what the code point before allows after it. States that carry
-// a bit (HL before a hyphen, an odd RI, a number going on) are left out.
-struct ProseEntry {
-  bool allowed = false;
-  prose::After after = prose::After::kNothing;
-};
+// How the prose chunks see the automaton. They start only from states whose
+// code point before is prose; states that carry a bit (HL before a hyphen,
+// an odd RI, a number going on) are left out.
+using prose::Tables;
 
-constexpr ProseEntry prose_entry(C before) {
+constexpr Tables::Start prose_start(C before) {
   switch (before) {
     case C::AL:
     case C::QU:
-      return {true, prose::After::kNothing};
+      return {true, 0};
     case C::HY:
     case C::EX:
     case C::SY:
-      return {true, prose::After::kHyphen};
+      return {true, static_cast<std::uint8_t>(prose::kAfterHyphen)};
     case C::IS:
     case C::CP:
     case C::PO:
-      return {true, prose::After::kClose};
+      return {true, static_cast<std::uint8_t>(prose::kAfterClose)};
     case C::LF:
-      return {true, prose::After::kLineFeed};
+      return {true, static_cast<std::uint8_t>(prose::kAfterLineFeed)};
     default:
       return {};
   }
 }
 
-using ProseEntries = std::array<ProseEntry, kAsciiStates>;
-
-constexpr ProseEntries make_prose_entries() {
-  ProseEntries entries{};
+constexpr Tables make_prose_tables() {
+  Tables tables;
   for (int state = 0; state < kAsciiStates; ++state) {
     const LineBreakState& s = kAscii.states[state];
+    tables.space[state] = kAscii.next[256 * state + ' '] & kRowMask;
     if (state % 2 != 0) continue;
     if (s.before == C::SP) {
-      if (prose_entry(s.before_spaces).allowed) entries[state] = {true, prose::After::kSpace};
+      if (prose_start(s.before_spaces).allowed) {
+        tables.start[state] = {true, static_cast<std::uint8_t>(prose::kAfterSpace)};
+      }
     } else {
-      entries[state] = prose_entry(s.before);
+      tables.start[state] = prose_start(s.before);
     }
   }
-  return entries;
-}
-
-constexpr ProseEntries kProseEntries = make_prose_entries();
-
-// The row after each prose byte other than the space, whichever prose state
-// it came from, and the row after that byte and a space.
-struct ProseRows {
-  std::array<Transition, 256> after{};
-  std::array<Transition, 256> after_then_space{};
-};
-
-constexpr ProseRows make_prose_rows() {
-  ProseRows rows;
   for (int byte = 0; byte < 256; ++byte) {
     // The last byte of a curly quote ends a QU, like '"'.
     const bool curly = byte == 0x98 || byte == 0x99 || byte == 0x9C || byte == 0x9D;
     if (byte >= 0x80 && !curly) continue;
-    rows.after[byte] = kAscii.next[kLetterRow + (curly ? '"' : byte)] & kRowMask;
-    rows.after_then_space[byte] = kAscii.next[rows.after[byte] + ' '] & kRowMask;
+    tables.after[byte] = kAscii.next[kLetterRow + (curly ? '"' : byte)] & kRowMask;
+    tables.after_then_space[byte] = kAscii.next[tables.after[byte] + ' '] & kRowMask;
   }
-  return rows;
+  return tables;
 }
 
-constexpr ProseRows kProseRows = make_prose_rows();
+constexpr Tables kProse = make_prose_tables();
+
+constexpr prose::After after_of(std::uint8_t bits) {
+  for (const prose::After after : {prose::After::kSpace, prose::After::kHyphen,
+                                   prose::After::kClose, prose::After::kLineFeed}) {
+    if (bits == prose::after_bit(after)) return after;
+  }
+  return prose::After::kNothing;
+}
 
 // The chunks give what the automaton gives: from every state they start
-// from, each prose byte breaks as prose::breaks() says, leads to a state
+// from, each prose byte breaks as prose::breaks() says and leads to a state
 // they start from again, with what the byte allows after it, and to the row
-// kProseRows names (spaces after spaces change nothing).
+// that kProse names (spaces after spaces change nothing).
 constexpr bool prose_agrees_with_automaton() {
+  static_assert(prose::kAutomatonStates == kAsciiStates);
   for (int state = 0; state < kAsciiStates; ++state) {
-    if (!kProseEntries[state].allowed) continue;
+    const Tables::Start& from = kProse.start[state];
+    if (!from.allowed) continue;
     for (int byte = 0; byte < 128; ++byte) {
       const prose::Kind kind = prose::kind(static_cast<unsigned char>(byte));
       if (!kind.prose) continue;
       const Transition transition = kAscii.next[256 * state + byte];
       if (transition == kLeave) return false;
-      if (((transition & kStop) != 0) != prose::breaks(kProseEntries[state].after, kind.before)) {
+      if (((transition & kStop) != 0) != prose::breaks(after_of(from.after), kind.before)) {
         return false;
       }
       const Transition row = transition & kRowMask;
-      const ProseEntry& to = kProseEntries[row / 256];
+      const Tables::Start& to = kProse.start[row / 256];
       if (!to.allowed) return false;
       if (byte == ' ') {
-        if (to.after != prose::After::kSpace) return false;
+        if (to.after != prose::kAfterSpace) return false;
         if (kAscii.states[state].before == C::SP && row != static_cast<Transition>(256 * state)) {
           return false;
         }
-      } else if (to.after != kind.after || row != kProseRows.after[byte]) {
+      } else if (to.after != prose::after_bit(kind.after) || row != kProse.after[byte]) {
         return false;
       }
     }
@@ -402,11 +400,7 @@ constexpr bool prose_agrees_with_automaton() {
 
 static_assert(prose_agrees_with_automaton());
 
-#if defined(__SSE2__)
-// Below this many bytes of prose the automaton is quicker than the masks.
-constexpr unsigned kShortProse = 8;
-
-// The cheap test before the masks, which keeps the short runs of ASCII in
+// The cheap test before the chunks, which keeps the short runs of ASCII in
 // other scripts' text away from them: the eight bytes from `p` are ASCII
 // but for what may be a curly quote.
 inline bool may_be_prose(const unsigned char* p) noexcept {
@@ -416,76 +410,17 @@ inline bool may_be_prose(const unsigned char* p) noexcept {
   return high == 0 || p[__builtin_ctzll(high) / 8] == 0xE2;  // little-endian
 }
 
-// Where a run of prose chunks stopped.
-struct ProseRun {
-  const unsigned char* next;    // the first byte not taken
-  const unsigned char* beyond;  // the break beyond the limit that ended it, or null
-  bool mandatory;               // ... which follows a line feed
-};
-
-// Takes the automaton over the prose from `p`, sixteen bytes at a time, as
-// long as at least sixteen remain, noting the last break within the limit
-// in `noted` and moving `row` along. It stops after the code point with the
-// first break beyond the limit (`stop` is the first byte beyond it), before
-// the first byte that is not prose, or before the last chunk. When the
-// prose at `p` is too short to gain from the masks, it takes nothing and
-// sets `scalar_until` to the byte after it, so that the automaton takes it
-// without another try.
-inline ProseRun skip_prose(const unsigned char* p, const unsigned char* end,
-                           const unsigned char* stop, Transition& row, const unsigned char*& noted,
-                           const unsigned char*& scalar_until) noexcept {
-  const unsigned char* const start = p;
-  const unsigned char* word = nullptr;  // the last prose byte but a space
-  prose::AfterBits before = prose::after_bits(kProseEntries[row / 256].after);
-  const unsigned char* beyond = nullptr;
-  bool mandatory = false;
-  unsigned length;
-  for (;;) {
-    const prose::Masks masks = prose::classify(p);
-    length = static_cast<unsigned>(__builtin_ctz(~masks.prose));  // 0..16
-    if (length < kShortProse && p == start) {
-      scalar_until = p + length + 1;
-      return {start, nullptr, false};
-    }
-    std::uint32_t breaks = prose::chunk_breaks(masks, before) & ((1u << length) - 1);
-    if (stop - p < prose::kChunk) {
-      const auto within = static_cast<unsigned>(stop > p ? stop - p : 0);
-      if (const std::uint32_t past = breaks & ~((1u << within) - 1); past != 0) {
-        const auto at = static_cast<unsigned>(__builtin_ctz(past));
-        beyond = p + at;
-        mandatory = ((masks.after_line_feed << 1 | before >> 3) >> at & 1) != 0;
-        breaks &= (1u << at) - 1;
-        length = at + (p[at] == 0xE2 ? 3 : 1);  // through the code point after the break
-      }
-    }
-    if (breaks != 0) noted = p + (31 - __builtin_clz(breaks));
-    if (const std::uint32_t words = masks.prose & ~masks.after_space & ((1u << length) - 1);
-        words != 0) {
-      word = p + (31 - __builtin_clz(words));
-    }
-    if (length != prose::kChunk || beyond != nullptr || end - p < 2 * prose::kChunk) break;
-    before = prose::after_bits(masks, prose::kChunk - 1);
-    p += prose::kChunk;
-  }
-  p += length;
-  if (p == start) return {p, nullptr, false};
-  if (p[-1] != ' ') {
-    row = kProseRows.after[p[-1]];
-  } else if (word != nullptr) {
-    row = kProseRows.after_then_space[*word];
-  } else {
-    row = kAscii.next[row + ' '] & kRowMask;
-  }
-  return {p, beyond, mandatory};
-}
-#endif
-
 }  // namespace
 
 LineBreaker::LineBreaker(std::string_view text) noexcept
     : begin_(reinterpret_cast<const unsigned char*>(text.data())),
       end_(begin_ + text.size()),
-      pos_(begin_) {}
+      pos_(begin_) {
+#if defined(BRENLOW_PROSE_AVX2)
+  __builtin_cpu_init();  // idempotent; makes the answer safe even before constructors run
+  avx2_ = __builtin_cpu_supports("avx2");
+#endif
+}
 
 bool LineBreaker::next(BreakOpportunity& out) noexcept {
   std::size_t ignored;
@@ -526,9 +461,16 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
       bool mandatory = false;
       while (p < end) {
 #if defined(__SSE2__)
-        if (p >= scalar_until && end - p >= prose::kChunk && may_be_prose(p) &&
-            kProseEntries[row / 256].allowed) {
-          const ProseRun run = skip_prose(p, end, stop, row, noted, scalar_until);
+        if (p >= scalar_until && end - p >= prose::Sse2Classifier::kWidth && may_be_prose(p) &&
+            kProse.start[row / 256].allowed) {
+          const prose::Run run =
+#if defined(BRENLOW_PROSE_AVX2)
+              avx2_ && end - p >= prose::kAvx2Width
+                  ? prose::skip_avx2(p, end, stop, row, noted, scalar_until, kProse)
+                  :
+#endif
+                  prose::Chunks<prose::Sse2Classifier>::skip(p, end, stop, row, noted, scalar_until,
+                                                             kProse);
           if (run.beyond != nullptr) {
             beyond = run.beyond;
             resume = run.next;

@@ -75,6 +75,7 @@ class LineBreaker {
   std::size_t held_at_ = 0;  // where the held break would be
   bool done_ = false;
   bool malformed_ = false;
+  [[maybe_unused]] bool avx2_ = false;  // the processor has AVX2, for the prose chunks
 };
 
 }  // namespace brenlow::unicode

@@ -1,7 +1,7 @@
-// The prose chunks' masks say, byte for byte, what prose::kind() says, and
-// chunk_breaks() gives prose::breaks() for every pair of prose bytes at every
-// place in a chunk. (That breaks() matches the automaton is checked where
-// the line breaker is compiled.)
+// Each classifier's masks say, byte for byte, what prose::kind() says, and
+// the chunks' breaks are what prose::breaks() gives every pair of prose bytes
+// at every place in a chunk. (That breaks() matches the automaton is checked
+// where the line breaker is compiled.)
 #include "unicode/ascii_prose.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include "unicode/prose_chunks.h"
+#include "unicode/prose_classify_sse2.h"
+#if defined(BRENLOW_PROSE_AVX2)
+#include "unicode/prose_chunks_avx2.h"
+#endif
 
 #if defined(__SSE2__)
 
@@ -20,16 +27,41 @@ namespace prose = brenlow::unicode::prose;
 using prose::After;
 using prose::Before;
 
-constexpr int kChunk = prose::kChunk;
-using Chunk = std::array<unsigned char, kChunk>;
+// A chunk for either classifier; only the first `width` bytes count.
+using Chunk = std::array<unsigned char, 32>;
 
-bool bit(std::uint32_t mask, int i) {
+struct Classifier {
+  const char* name;
+  int width;
+  prose::Masks (*classify)(const unsigned char*);
+};
+
+std::vector<Classifier> classifiers() {
+  std::vector<Classifier> all = {
+      {"SSE2", prose::Sse2Classifier::kWidth, prose::Sse2Classifier::classify}};
+#if defined(BRENLOW_PROSE_AVX2)
+  if (__builtin_cpu_supports("avx2"))
+    all.push_back({"AVX2", prose::kAvx2Width, prose::classify_avx2});
+#endif
+  return all;
+}
+
+void PrintTo(const Classifier& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class AsciiProse : public testing::TestWithParam<Classifier> {};
+
+// The break formula is the same for every classifier.
+using Chunks = prose::Chunks<prose::Sse2Classifier>;
+
+bool bit(prose::Bits mask, int i) {
   return (mask >> i & 1) != 0;
 }
 
 // kind() as the masks of `chunk` give it for byte `i`.
-prose::Kind kind_in(const Chunk& chunk, int i) {
-  const prose::Masks m = prose::classify(chunk.data());
+prose::Kind kind_in(const Classifier& c, const Chunk& chunk, int i) {
+  const prose::Masks m = c.classify(chunk.data());
   prose::Kind k;
   k.prose = bit(m.prose, i);
   if (bit(m.after_space, i)) k.after = After::kSpace;
@@ -59,42 +91,44 @@ Chunk filled(unsigned char byte) {
   return chunk;
 }
 
-TEST(AsciiProse, MasksGiveEveryByteItsKindInEveryPlace) {
+TEST_P(AsciiProse, MasksGiveEveryByteItsKindInEveryPlace) {
+  const Classifier& c = GetParam();
   for (int byte = 0; byte < 256; ++byte) {
     const auto b = static_cast<unsigned char>(byte);
     // A byte from 0x80 is prose only inside a whole curly quote.
     const prose::Kind expected = b < 0x80 ? prose::kind(b) : prose::Kind{};
-    for (int i = 0; i < kChunk; ++i) {
+    for (int i = 0; i < c.width; ++i) {
       Chunk chunk = filled('a');
       chunk[i] = b;
-      ASSERT_EQ(describe(kind_in(chunk, i)), describe(expected))
+      ASSERT_EQ(describe(kind_in(c, chunk, i)), describe(expected))
           << "byte 0x" << std::hex << byte << " at " << std::dec << i;
       if (i > 0) {
-        ASSERT_TRUE(bit(prose::classify(chunk.data()).prose, i - 1));
+        ASSERT_TRUE(bit(c.classify(chunk.data()).prose, i - 1));
       }
     }
   }
 }
 
-TEST(AsciiProse, CurlyQuotesAreProseWhenWhollyInTheChunk) {
+TEST_P(AsciiProse, CurlyQuotesAreProseWhenWhollyInTheChunk) {
+  const Classifier& c = GetParam();
   const std::vector<std::string> quotes = {"\u2018", "\u2019", "\u201C", "\u201D"};
   // Three-byte sequences that differ from them in one byte.
   const std::vector<std::string> near_misses = {"\xE2\x80\x9A", "\xE2\x80\x9B", "\xE2\x80\x9E",
                                                 "\xE2\x80\x9F", "\xE2\x80\x94", "\xE2\x81\x99",
                                                 "\xE3\x80\x9C", "\xC2\x80\x9D"};
   for (const std::string& text : near_misses) {
-    for (int i = 0; i + 3 <= kChunk; ++i) {
+    for (int i = 0; i + 3 <= c.width; ++i) {
       Chunk chunk = filled(' ');
       for (int j = 0; j < 3; ++j)
         chunk[i + j] = static_cast<unsigned char>(text[j]);
       for (int j = 0; j < 3; ++j)
-        ASSERT_FALSE(kind_in(chunk, i + j).prose) << "at " << i;
+        ASSERT_FALSE(kind_in(c, chunk, i + j).prose) << "at " << i;
     }
   }
   for (const std::string& quote : quotes) {
-    for (int i = 0; i + 1 < kChunk; ++i) {
+    for (int i = 0; i + 1 < c.width; ++i) {
       Chunk chunk = filled(' ');
-      const int inside = std::min(3, kChunk - i);
+      const int inside = std::min(3, c.width - i);
       for (int j = 0; j < inside; ++j)
         chunk[i + j] = static_cast<unsigned char>(quote[j]);
       const bool whole = inside == 3;
@@ -103,14 +137,15 @@ TEST(AsciiProse, CurlyQuotesAreProseWhenWhollyInTheChunk) {
       const prose::Kind first = whole ? prose::kind('"') : prose::Kind{};
       const prose::Kind rest =
           whole ? prose::Kind{true, After::kNothing, Before::kNever} : prose::Kind{};
-      ASSERT_EQ(describe(kind_in(chunk, i)), describe(first)) << quote << " at " << i;
+      ASSERT_EQ(describe(kind_in(c, chunk, i)), describe(first)) << quote << " at " << i;
       for (int j = 1; j < inside; ++j)
-        ASSERT_EQ(describe(kind_in(chunk, i + j)), describe(rest)) << quote << " at " << i;
+        ASSERT_EQ(describe(kind_in(c, chunk, i + j)), describe(rest)) << quote << " at " << i;
     }
   }
 }
 
-TEST(AsciiProse, ChunkBreaksFollowThePairRule) {
+TEST_P(AsciiProse, ChunkBreaksFollowThePairRule) {
+  const Classifier& c = GetParam();
   std::vector<unsigned char> bytes;
   for (int b = 0; b < 0x80; ++b) {
     if (prose::kind(static_cast<unsigned char>(b)).prose)
@@ -120,12 +155,11 @@ TEST(AsciiProse, ChunkBreaksFollowThePairRule) {
                           After::kLineFeed};
   for (const unsigned char a : bytes) {
     for (const unsigned char b : bytes) {
-      for (int i = 0; i + 1 < kChunk; ++i) {
+      for (int i = 0; i + 1 < c.width; ++i) {
         Chunk chunk = filled('a');
         chunk[i] = a;
         chunk[i + 1] = b;
-        const std::uint32_t breaks =
-            prose::chunk_breaks(prose::classify(chunk.data()), prose::after_bits(After::kNothing));
+        const prose::Bits breaks = Chunks::breaks_in(c.classify(chunk.data()), 0);
         ASSERT_EQ(bit(breaks, i + 1), prose::breaks(prose::kind(a).after, prose::kind(b).before))
             << "'" << a << "' then '" << b << "' at " << i;
       }
@@ -133,13 +167,18 @@ TEST(AsciiProse, ChunkBreaksFollowThePairRule) {
     for (const After after : afters) {
       Chunk chunk = filled('a');
       chunk[0] = a;
-      const std::uint32_t breaks =
-          prose::chunk_breaks(prose::classify(chunk.data()), prose::after_bits(after));
+      const prose::Bits breaks =
+          Chunks::breaks_in(c.classify(chunk.data()), prose::after_bit(after));
       ASSERT_EQ(bit(breaks, 0), prose::breaks(after, prose::kind(a).before))
           << static_cast<int>(after) << " then '" << a << "'";
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Classifiers, AsciiProse, testing::ValuesIn(classifiers()),
+                         [](const testing::TestParamInfo<Classifier>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 

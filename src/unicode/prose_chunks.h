@@ -1,0 +1,150 @@
+// The line breaker's ASCII automaton taken over prose a chunk at a time:
+// the breaks in a chunk come from its masks (unicode/ascii_prose.h), and the
+// automaton's row is worked out only where the prose ends. Written once for
+// every classifier; each instruction set's code instantiates it with its own,
+// so that nothing compiled for one set is shared with another.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "unicode/ascii_prose.h"
+#include "unicode/unicode_data.generated.h"
+
+namespace brenlow::unicode::prose {
+
+// A row of the automaton's table: 256 times the number of its state.
+using Row = std::uint32_t;
+
+inline constexpr int kAutomatonStates = 4 * kLineBreakClassCount;
+
+// What the code point before a chunk allows after it, one bit per kind of
+// After but kNothing.
+inline constexpr Bits kAfterSpace = 1;
+inline constexpr Bits kAfterHyphen = 2;
+inline constexpr Bits kAfterClose = 4;
+inline constexpr Bits kAfterLineFeed = 8;
+
+constexpr Bits after_bit(After after) {
+  switch (after) {
+    case After::kSpace:
+      return kAfterSpace;
+    case After::kHyphen:
+      return kAfterHyphen;
+    case After::kClose:
+      return kAfterClose;
+    case After::kLineFeed:
+      return kAfterLineFeed;
+    case After::kNothing:
+      break;
+  }
+  return 0;
+}
+
+// What the chunks need of the automaton (unicode/line_breaker.cpp builds it
+// and checks it against the automaton's own table).
+struct Tables {
+  struct Start {
+    bool allowed = false;    // the chunks may start from this state
+    std::uint8_t after = 0;  // what the code point before allows after it
+  };
+  std::array<Start, kAutomatonStates> start{};
+  std::array<Row, 256> after{};               // the row after a prose byte but the space
+  std::array<Row, 256> after_then_space{};    // ... and a space after it
+  std::array<Row, kAutomatonStates> space{};  // the row after a space, from each state
+};
+
+// Where a run of prose chunks stopped.
+struct Run {
+  const unsigned char* next;    // the first byte not taken
+  const unsigned char* beyond;  // the break beyond the limit that ended it, or null
+  bool mandatory;               // ... which follows a line feed
+};
+
+// Below this many bytes of prose the automaton is quicker than the masks.
+inline constexpr unsigned kShortRun = 8;
+
+template <class Classifier>
+struct Chunks {
+  static constexpr int kWidth = Classifier::kWidth;
+
+  // The breaks before bytes 0..kWidth-1, given the masks and what the code
+  // point before the chunk allows after it: what breaks() gives each pair.
+  static Bits breaks_in(const Masks& m, Bits before) noexcept {
+    const auto previous = [before](Bits mask, Bits bit) {
+      return mask << 1 | ((before & bit) != 0 ? 1u : 0u);
+    };
+    const Bits letter_or_percent = m.before_letter | m.before_percent;
+    return previous(m.after_line_feed, kAfterLineFeed) |
+           (previous(m.after_space, kAfterSpace) & (letter_or_percent | m.before_quote)) |
+           (previous(m.after_hyphen, kAfterHyphen) & letter_or_percent) |
+           (previous(m.after_close, kAfterClose) & m.before_percent);
+  }
+
+  // What the last byte of a chunk allows after it.
+  static Bits after_last(const Masks& m) noexcept {
+    constexpr int i = kWidth - 1;
+    return (m.after_space >> i & 1) | (m.after_hyphen >> i & 1) << 1 |
+           (m.after_close >> i & 1) << 2 | (m.after_line_feed >> i & 1) << 3;
+  }
+
+  // Takes the automaton over the prose from `p` as long as a whole chunk
+  // remains, noting the last break within the limit in `noted` and moving
+  // `row` along. It stops after the code point with the first break beyond
+  // the limit (`stop` is the first byte beyond it), before the first byte
+  // that is not prose, or before the last chunk. When the prose at `p` is
+  // too short to gain from the masks, it takes nothing and sets
+  // `scalar_until` to the byte after it, so that the automaton takes it
+  // without another try.
+  static Run skip(const unsigned char* p, const unsigned char* end, const unsigned char* stop,
+                  Row& row, const unsigned char*& noted, const unsigned char*& scalar_until,
+                  const Tables& tables) noexcept {
+    const auto below = [](unsigned n) { return (Bits{1} << n) - 1; };
+    const unsigned char* const start = p;
+    const unsigned char* word = nullptr;  // the last prose byte but a space
+    Bits before = tables.start[row / 256].after;
+    const unsigned char* beyond = nullptr;
+    bool mandatory = false;
+    unsigned length;
+    for (;;) {
+      const Masks masks = Classifier::classify(p);
+      length = static_cast<unsigned>(__builtin_ctzll(~masks.prose));  // 0..kWidth
+      if (length < kShortRun && p == start) {
+        scalar_until = p + length + 1;
+        return {start, nullptr, false};
+      }
+      Bits breaks = breaks_in(masks, before) & below(length);
+      if (stop - p < kWidth) {
+        const auto within = static_cast<unsigned>(stop > p ? stop - p : 0);
+        if (const Bits past = breaks & ~below(within); past != 0) {
+          const auto at = static_cast<unsigned>(__builtin_ctzll(past));
+          beyond = p + at;
+          const Bits after_line_feed =
+              masks.after_line_feed << 1 | ((before & kAfterLineFeed) != 0 ? 1u : 0u);
+          mandatory = (after_line_feed >> at & 1) != 0;
+          breaks &= below(at);
+          length = at + (p[at] == 0xE2 ? 3 : 1);  // through the code point after the break
+        }
+      }
+      if (breaks != 0) noted = p + (63 - __builtin_clzll(breaks));
+      if (const Bits words = masks.prose & ~masks.after_space & below(length); words != 0) {
+        word = p + (63 - __builtin_clzll(words));
+      }
+      if (length != kWidth || beyond != nullptr || end - p < 2 * kWidth) break;
+      before = after_last(masks);
+      p += kWidth;
+    }
+    p += length;
+    if (p == start) return {p, nullptr, false};
+    if (p[-1] != ' ') {
+      row = tables.after[p[-1]];
+    } else if (word != nullptr) {
+      row = tables.after_then_space[*word];
+    } else {
+      row = tables.space[row / 256];
+    }
+    return {p, beyond, mandatory};
+  }
+};
+
+}  // namespace brenlow::unicode::prose

@@ -1,0 +1,20 @@
+// The prose chunks with AVX2, 32 bytes at a time: compiled apart, for AVX2
+// alone (unicode/prose_chunks_avx2.cpp), and called only on processors that
+// have it. This header itself holds no AVX2 code.
+#pragma once
+
+#include "unicode/prose_chunks.h"
+
+namespace brenlow::unicode::prose {
+
+inline constexpr int kAvx2Width = 32;
+
+// Chunks<Avx2Classifier>::skip().
+Run skip_avx2(const unsigned char* p, const unsigned char* end, const unsigned char* stop, Row& row,
+              const unsigned char*& noted, const unsigned char*& scalar_until,
+              const Tables& tables) noexcept;
+
+// Avx2Classifier::classify(), for the tests.
+Masks classify_avx2(const unsigned char* p) noexcept;
+
+}  // namespace brenlow::unicode::prose
