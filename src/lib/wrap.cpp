@@ -5,6 +5,7 @@
 #include "lib/wrap_text.h"
 #include "line_filler/fill_lines.h"
 #include "support/allocate.h"
+#include "support/line_list.h"
 
 namespace brenlow {
 
@@ -12,7 +13,7 @@ WrappedLines* wrap_text(std::string_view text, std::uint32_t width,
                         std::size_t max_lines) noexcept {
   // The text is checked for well-formed UTF-8 in the same pass that finds
   // the lines; on failure the list releases what it holds.
-  LineList lines(max_lines);
+  LineList lines(max_lines, text.size());
   if (!fill_lines(text, width, lines) || lines.overflowed()) return nullptr;
 
   auto* record = static_cast<WrappedLines*>(memory::allocate(sizeof(WrappedLines)));
@@ -35,9 +36,8 @@ BRENLOW_NATIVE_TOOLS_API WrappedLines* wrap(const char* text,
 
 BRENLOW_NATIVE_TOOLS_API void wrap_free(WrappedLines* record) BRENLOW_NATIVE_TOOLS_NOEXCEPT {
   if (record == nullptr) return;
-  for (uint32_t i = 0; i < record->count; ++i)
-    brenlow::memory::release(record->lines[i]);
-  if (record->capacity != 0) brenlow::memory::release(record->lines);
+  // The lines and the array go together; a record without lines has neither.
+  brenlow::release_lines(record->lines, record->count);
   brenlow::memory::release(record);
 }
 
