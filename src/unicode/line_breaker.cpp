@@ -292,6 +292,12 @@ inline bool is_plain_three_bytes(const unsigned char* p, const unsigned char* en
          (p[1] & 0xC0u) == 0x80u && (p[2] & 0xC0u) == 0x80u;
 }
 
+// A well-formed three-byte sequence starts at `p`.
+inline bool is_three_bytes(const unsigned char* p, const unsigned char* end) noexcept {
+  return end - p >= 3 && (p[0] & 0xF0u) == 0xE0u && (p[1] & 0xC0u) == 0x80u &&
+         (p[2] & 0xC0u) == 0x80u && (p[0] != 0xE0 || p[1] >= 0xA0) && (p[0] != 0xED || p[1] < 0xA0);
+}
+
 // The three-byte sequence at `p` encodes U+4E00..U+9FFF, the CJK Unified
 // Ideographs, every one of them class ID.
 inline bool is_common_ideograph(const unsigned char* p) noexcept {
@@ -560,15 +566,27 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
       if (pos_ == end_ || *pos_ < 0x80) continue;
     }
     if (*pos_ >= 0x80 && state_.before == C::AL && state_.started && !state_.after_zwj) {
-      // Words of two-byte letters and marks (Cyrillic, Greek, Arabic,
-      // Hebrew, accented Latin): nothing breaks and nothing changes (LB28,
-      // LB9) until some other class comes, which the general path below
-      // takes.
+      // Words of letters and marks in two bytes (Cyrillic, Greek, Arabic,
+      // Hebrew, accented Latin) or three (Devanagari, Thai and the other
+      // scripts of India and South-East Asia): nothing breaks and nothing
+      // changes (LB28, LB9) until some other class comes, which the general
+      // path below takes.
       const unsigned char* p = pos_;
-      while (is_two_bytes(p, end_)) {
-        const C k = line_break_class((char32_t{p[0] & 0x1Fu} << 6) | (p[1] & 0x3Fu));
+      for (;;) {
+        char32_t cp;
+        const unsigned char* next;
+        if (is_two_bytes(p, end_)) {
+          cp = (char32_t{p[0] & 0x1Fu} << 6) | (p[1] & 0x3Fu);
+          next = p + 2;
+        } else if (is_three_bytes(p, end_)) {
+          cp = (char32_t{p[0] & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu);
+          next = p + 3;
+        } else {
+          break;
+        }
+        const C k = line_break_class(cp);
         if (k != C::AL && k != C::CM) break;
-        p += 2;
+        p = next;
       }
       pos_ = p;
       if (pos_ == end_ || *pos_ < 0x80) continue;

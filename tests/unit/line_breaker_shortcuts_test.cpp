@@ -44,7 +44,8 @@ std::vector<std::string> random_texts(const std::vector<std::string>& pieces, in
 // cases and the bytes just outside 'A'..'Z' and 'a'..'z', long words, digits
 // and number punctuation, PR before OP, spaces, controls, and non-ASCII that
 // leaves the automaton (marks, ZWJ, ideographs inside and outside U+4E00..
-// U+9FFF, kana, Hangul, words of Cyrillic, Arabic and Hebrew, Hebrew, a regional indicator).
+// U+9FFF, kana, Hangul, words of Cyrillic, Arabic, Hebrew, Thai and
+// Devanagari, the edges of the three-byte range, a regional indicator).
 std::vector<std::string> edge_texts() {
   const std::vector<std::string> pieces = {"a",
                                            "Z",
@@ -87,7 +88,12 @@ std::vector<std::string> edge_texts() {
                                            "слово",
                                            "\u0627\u064E\u0644",
                                            "\u05D0\u05B7",
-                                           "\u4DB5"};
+                                           "\u4DB5",
+                                           "\u0E20\u0E32\u0E29\u0E32",
+                                           "\u0939\u093F\u0928\u094D\u0926\u0940",
+                                           "\u0800",
+                                           "\uD7FF",
+                                           "\u0E01\u00E9\u0E48"};
   return random_texts(pieces, 4000, 12);
 }
 
