@@ -276,9 +276,44 @@ inline const unsigned char* skip_ascii_letters(const unsigned char* p,
   return p;
 }
 
-constexpr bool is_kana_or_ideograph(C c) {
-  return c == C::ID || c == C::NS;
+// The classes of the runs of CJK text: ideographs and kana (ID, NS), Hangul
+// syllables (H2, H3), and the quotation marks, wide brackets and closing
+// punctuation between them.
+constexpr bool in_cjk_run(C c) {
+  return c == C::ID || c == C::NS || c == C::H2 || c == C::H3 || c == C::QU || c == C::CL ||
+         c == C::CP_WIDE || c == C::OP_WIDE || c == C::EX;
 }
+
+// A state that the class before describes alone, as after a code point of
+// one of those classes with no number going on.
+constexpr bool is_plain(const LineBreakState& s) {
+  return s.started && !s.after_zwj && !s.held && !s.hl_before && !s.odd_regional &&
+         s.number == next_number_state(NumberState::kNone, s.before);
+}
+
+// Between two code points of the CJK runs the pair table decides alone, and
+// the state after them is plain again: what step() finds, for every pair.
+constexpr bool cjk_runs_agree_with_step() {
+  for (int a = 0; a < kClasses; ++a) {
+    for (int b = 0; b < kClasses; ++b) {
+      const C before = static_cast<C>(a);
+      const C after = static_cast<C>(b);
+      if (!in_cjk_run(before) || !in_cjk_run(after)) continue;
+      const Decision decision = kPairs[a][b];
+      if (decision != Decision::kAllowed && decision != Decision::kProhibited) return false;
+      LineBreakState s;
+      s.started = true;
+      s.before = s.before_spaces = before;
+      s.number = next_number_state(NumberState::kNone, before);
+      const Step result = step(s, after);
+      if (result != (decision == Decision::kAllowed ? Step::kAllowed : Step::kNone)) return false;
+      if (!is_plain(s) || s.before != after || s.before_spaces != after) return false;
+    }
+  }
+  return true;
+}
+
+static_assert(cjk_runs_agree_with_step());
 
 // A well-formed two-byte sequence starts at `p`.
 inline bool is_two_bytes(const unsigned char* p, const unsigned char* end) noexcept {
@@ -528,15 +563,16 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
       state_ = kAscii.states[automaton_row_ / 256];
       in_automaton_ = false;
     }
-    if (*pos_ >= 0x80 && !state_.after_zwj && is_kana_or_ideograph(state_.before)) {
-      // Runs of ideographs, kana and Hangul syllables (ID, NS for the small
-      // kana and the prolonged sound mark, H2, H3), the bulk of Chinese,
-      // Japanese and Korean text: a break comes before each but NS (LB31,
-      // LB21), and only `before` changes. The code point that ends the run
-      // is left to the general path below.
+    if (*pos_ >= 0x80 && in_cjk_run(state_.before) && is_plain(state_)) {
+      // Runs of ideographs, kana and Hangul syllables with the punctuation
+      // between them, the bulk of Chinese, Japanese and Korean text: the
+      // pair table decides each position alone, and only `before` (and the
+      // number state) changes. The code point that ends the run is left to
+      // the general path below.
       C run = state_.before;
       const unsigned char* p = pos_;
       const unsigned char* const end = end_;
+      bool beyond = false;
       while (end - p >= 3 && (p[1] & 0xC0u) == 0x80u && (p[2] & 0xC0u) == 0x80u) {
         C k;
         if (is_common_ideograph(p)) {
@@ -544,25 +580,27 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
         } else if ((p[0] & 0xF0u) == 0xE0u && p[0] != 0xE0 && (p[0] != 0xED || p[1] < 0xA0)) {
           k = line_break_class((char32_t{p[0] & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) |
                                (p[2] & 0x3Fu));
-          if (!is_kana_or_ideograph(k)) break;
+          if (!in_cjk_run(k)) break;
         } else {
           break;
         }
         const auto at = static_cast<std::size_t>(p - begin_);
+        const Decision decision = kPairs[static_cast<int>(run)][static_cast<int>(k)];
         p += 3;
         run = k;
-        if (k != C::NS) {
+        if (decision == Decision::kAllowed) {
           if (at > limit) {
-            pos_ = p;
-            state_.before = state_.before_spaces = run;
             out = {at, false};
-            return true;
+            beyond = true;
+            break;
           }
           last = at;
         }
       }
       pos_ = p;
       state_.before = state_.before_spaces = run;
+      state_.number = next_number_state(NumberState::kNone, run);
+      if (beyond) return true;
       if (pos_ == end_ || *pos_ < 0x80) continue;
     }
     if (*pos_ >= 0x80 && state_.before == C::AL && state_.started && !state_.after_zwj) {

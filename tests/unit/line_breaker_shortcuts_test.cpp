@@ -44,8 +44,10 @@ std::vector<std::string> random_texts(const std::vector<std::string>& pieces, in
 // cases and the bytes just outside 'A'..'Z' and 'a'..'z', long words, digits
 // and number punctuation, PR before OP, spaces, controls, and non-ASCII that
 // leaves the automaton (marks, ZWJ, ideographs inside and outside U+4E00..
-// U+9FFF, kana, Hangul, words of Cyrillic, Arabic, Hebrew, Thai and
-// Devanagari, the edges of the three-byte range, a regional indicator).
+// U+9FFF, kana, Hangul, the quotation marks, wide brackets and closing
+// punctuation of CJK text, also after PR and digits, words of Cyrillic,
+// Arabic, Hebrew, Thai and Devanagari, the edges of the three-byte range, a
+// regional indicator).
 std::vector<std::string> edge_texts() {
   const std::vector<std::string> pieces = {"a",
                                            "Z",
@@ -93,7 +95,17 @@ std::vector<std::string> edge_texts() {
                                            "\u0939\u093F\u0928\u094D\u0926\u0940",
                                            "\u0800",
                                            "\uD7FF",
-                                           "\u0E01\u00E9\u0E48"};
+                                           "\u0E01\u00E9\u0E48",
+                                           "\u201C",
+                                           "\u201D",
+                                           "\uFF08",
+                                           "\uFF09",
+                                           "\uFF01",
+                                           "\u300C",
+                                           "\u300D",
+                                           "$\uFF08",
+                                           "12\uFF09",
+                                           "\uD55C\uAE00"};
   return random_texts(pieces, 4000, 12);
 }
 
