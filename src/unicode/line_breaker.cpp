@@ -442,14 +442,38 @@ constexpr bool prose_agrees_with_automaton() {
 static_assert(prose_agrees_with_automaton());
 
 // The cheap test before the chunks, which keeps the short runs of ASCII in
-// other scripts' text away from them: the eight bytes from `p` are ASCII
-// but for what may be a curly quote.
-inline bool may_be_prose(const unsigned char* p) noexcept {
+// other scripts' text away from them: null when the eight bytes from `p`
+// are ASCII but for what may be a curly quote, else the first byte from
+// 0x80, which the chunks need not try again before.
+inline const unsigned char* not_prose_at(const unsigned char* p) noexcept {
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
   const std::uint64_t high = word & 0x8080808080808080u;
-  return high == 0 || p[__builtin_ctzll(high) / 8] == 0xE2;  // little-endian
+  if (high == 0) return nullptr;
+  const unsigned char* const first = p + __builtin_ctzll(high) / 8;  // little-endian
+  return *first == 0xE2 ? nullptr : first;
 }
+
+#if defined(__SSE2__)
+// Takes the prose chunks as far as they go from `p` (at least one SSE2
+// chunk remains), with AVX2 when the processor has it and a whole AVX2
+// chunk remains.
+inline prose::Run skip_prose([[maybe_unused]] bool avx2, const unsigned char* p,
+                             const unsigned char* end, const unsigned char* stop, Transition& row,
+                             const unsigned char*& noted,
+                             const unsigned char*& scalar_until) noexcept {
+  if (const unsigned char* const high = not_prose_at(p); high != nullptr) {
+    scalar_until = high + 1;
+    return {p, nullptr, false};
+  }
+#if defined(BRENLOW_PROSE_AVX2)
+  if (avx2 && end - p >= prose::kAvx2Width) {
+    return prose::skip_avx2(p, end, stop, row, noted, scalar_until, kProse);
+  }
+#endif
+  return prose::Chunks<prose::Sse2Classifier>::skip(p, end, stop, row, noted, scalar_until, kProse);
+}
+#endif
 
 }  // namespace
 
@@ -502,16 +526,9 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
       bool mandatory = false;
       while (p < end) {
 #if defined(__SSE2__)
-        if (p >= scalar_until && end - p >= prose::Sse2Classifier::kWidth && may_be_prose(p) &&
+        if (p >= scalar_until && end - p >= prose::Sse2Classifier::kWidth &&
             kProse.start[row / 256].allowed) {
-          const prose::Run run =
-#if defined(BRENLOW_PROSE_AVX2)
-              avx2_ && end - p >= prose::kAvx2Width
-                  ? prose::skip_avx2(p, end, stop, row, noted, scalar_until, kProse)
-                  :
-#endif
-                  prose::Chunks<prose::Sse2Classifier>::skip(p, end, stop, row, noted, scalar_until,
-                                                             kProse);
+          const prose::Run run = skip_prose(avx2_, p, end, stop, row, noted, scalar_until);
           if (run.beyond != nullptr) {
             beyond = run.beyond;
             resume = run.next;
