@@ -441,6 +441,52 @@ constexpr bool prose_agrees_with_automaton() {
 
 static_assert(prose_agrees_with_automaton());
 
+// The plain state after a code point of class `c`.
+constexpr LineBreakState plain_state(C c) {
+  LineBreakState s;
+  s.started = true;
+  s.before = s.before_spaces = c;
+  s.number = next_number_state(NumberState::kNone, c);
+  return s;
+}
+
+// The plain states of the CJK runs are automaton states of their own, so
+// a run that ends in ASCII hands the automaton its row directly.
+constexpr bool cjk_rows_are_plain() {
+  for (int c = 0; c < kClasses; ++c) {
+    if (in_cjk_run(static_cast<C>(c)) && automaton_state(plain_state(static_cast<C>(c))) != 2 * c) {
+      return false;
+    }
+  }
+  return true;
+}
+
+static_assert(cjk_rows_are_plain());
+
+// What step() finds for a code point of the CJK runs after each state of
+// the automaton, when it leaves the state plain: no break, or a break.
+enum class CjkEntry : std::uint8_t { kAsk, kNoBreak, kBreak };
+
+using CjkEntries = std::array<std::array<CjkEntry, kClasses>, kAsciiStates>;
+
+constexpr CjkEntries make_cjk_entries() {
+  CjkEntries entries{};
+  for (int state = 0; state < kAsciiStates; ++state) {
+    for (int c = 0; c < kClasses; ++c) {
+      const C k = static_cast<C>(c);
+      if (!in_cjk_run(k)) continue;
+      LineBreakState s = kAscii.states[state];
+      const Step result = step(s, k);
+      if (!is_plain(s) || s.before != k || s.before_spaces != k) continue;
+      if (result == Step::kNone) entries[state][c] = CjkEntry::kNoBreak;
+      if (result == Step::kAllowed) entries[state][c] = CjkEntry::kBreak;
+    }
+  }
+  return entries;
+}
+
+constexpr CjkEntries kCjkEntries = make_cjk_entries();
+
 // The cheap test before the chunks, which keeps the short runs of ASCII in
 // other scripts' text away from them: null when the eight bytes from `p`
 // are ASCII but for what may be a curly quote, else the first byte from
@@ -572,6 +618,24 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
         out = {static_cast<std::size_t>(beyond - begin_), mandatory};
         return true;
       }
+      if (is_three_bytes(p, end_)) {
+        // Leaving for a code point that opens a run of CJK text, whose step
+        // from here is known.
+        const C k = is_common_ideograph(p)
+                        ? C::ID
+                        : line_break_class((char32_t{p[0] & 0x0Fu} << 12) |
+                                           (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu));
+        const CjkEntry entry =
+            in_cjk_run(k) ? kCjkEntries[row / 256][static_cast<int>(k)] : CjkEntry::kAsk;
+        if (entry != CjkEntry::kAsk) {
+          state_ = plain_state(k);
+          in_automaton_ = false;
+          pos_ = p + 3;
+          const auto at = static_cast<std::size_t>(p - begin_);
+          if (entry == CjkEntry::kBreak && found(at, false)) return true;
+          continue;
+        }
+      }
       state_ = kAscii.states[row / 256];
       in_automaton_ = false;
       pos_ = p;
@@ -618,7 +682,12 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
       state_.before = state_.before_spaces = run;
       state_.number = next_number_state(NumberState::kNone, run);
       if (beyond) return true;
-      if (pos_ == end_ || *pos_ < 0x80) continue;
+      if (pos_ == end_) continue;
+      if (*pos_ < 0x80) {
+        in_automaton_ = true;
+        automaton_row_ = 256 * 2 * static_cast<Transition>(run);
+        continue;
+      }
     }
     if (*pos_ >= 0x80 && state_.before == C::AL && state_.started && !state_.after_zwj) {
       // Words of letters and marks in two bytes (Cyrillic, Greek, Arabic,
