@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzzers into fuzz/corpus/<target>/.
 
-fuzz_wrap: every case of tests/cases/wrap_cases.tsv, and a few conformance
-cases of the line-break test at small widths; each seed is the width as 4
-bytes, little endian, then the text.
+fuzz_wrap: every case of tests/cases/wrap_cases.tsv, a few conformance
+cases of the line-break test at small widths, and the start of each
+benchmark text (real prose in several scripts, which the line breaker's
+shortcuts take); each seed is the width as 4 bytes, little endian, then the
+text.
 fuzz_services: conformance cases of both break tests as raw UTF-8 (mode 1),
+the start of each benchmark text (mode 1),
 the whole sample table once (mode 0), a few scalar values (mode 2) and
 every class twice over (modes 3 and 4).
 
@@ -59,6 +62,18 @@ def conformance_texts(name, step):
         yield "".join(chr(int(cp, 16)) for cp in cps).encode("utf-8")
 
 
+def text_starts(size):
+    """The first `size` bytes or so of each benchmark text, cut at a code
+    point boundary."""
+    for path in sorted((ROOT / "bench" / "corpus").glob("*.txt")):
+        data = path.read_bytes()[:size]
+        while data and (data[-1] & 0xC0) == 0x80:
+            data = data[:-1]
+        if data and data[-1] >= 0xC0:
+            data = data[:-1]
+        yield path.stem, data
+
+
 def reset(target):
     directory = CORPUS / target
     shutil.rmtree(directory, ignore_errors=True)
@@ -76,12 +91,16 @@ def main():
         (wrap / ("case_" + name)).write_bytes(width_bytes(int(width)) + unescape(text))
     for k, text in enumerate(conformance_texts("LineBreakTest", 997)):
         (wrap / ("line_break_test_%d" % k)).write_bytes(width_bytes(1 + k % 6) + text)
+    for name, text in text_starts(1500):
+        (wrap / ("text_" + name)).write_bytes(width_bytes(40) + text)
 
     services = reset("fuzz_services")
     for k, text in enumerate(conformance_texts("LineBreakTest", 307)):
         (services / ("line_break_test_%d" % k)).write_bytes(b"\x01" + text)
     for k, text in enumerate(conformance_texts("GraphemeBreakTest", 61)):
         (services / ("grapheme_break_test_%d" % k)).write_bytes(b"\x01" + text)
+    for name, text in text_starts(600):
+        (services / ("text_" + name)).write_bytes(b"\x01" + text)
     (services / "sample_table").write_bytes(b"\x00" + bytes(range(256)))
     (services / "grapheme_classes").write_bytes(b"\x03" + bytes(range(15)) * 2)
     (services / "line_break_classes").write_bytes(b"\x04" + bytes(range(40)) * 2)
