@@ -48,9 +48,16 @@ inline const unsigned char* skip_ascii_letters(const unsigned char* p,
 // The classes of the runs of CJK text: ideographs and kana (ID, NS), Hangul
 // syllables (H2, H3), and the quotation marks, wide brackets and closing
 // punctuation between them.
+constexpr std::uint64_t kCjkRunClasses = [] {
+  std::uint64_t classes = 0;
+  for (const C c : {C::ID, C::NS, C::H2, C::H3, C::QU, C::CL, C::CP_WIDE, C::OP_WIDE, C::EX})
+    classes |= std::uint64_t{1} << static_cast<int>(c);
+  return classes;
+}();
+static_assert(kClasses <= 64);
+
 constexpr bool in_cjk_run(C c) {
-  return c == C::ID || c == C::NS || c == C::H2 || c == C::H3 || c == C::QU || c == C::CL ||
-         c == C::CP_WIDE || c == C::OP_WIDE || c == C::EX;
+  return (kCjkRunClasses >> static_cast<int>(c) & 1) != 0;
 }
 
 // A state that the class before describes alone, as after a code point of
@@ -414,6 +421,7 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
       C run = state_.before;
       const unsigned char* p = pos_;
       const unsigned char* const end = end_;
+      std::size_t noted = last;  // a local, so that it stays in a register
       bool beyond = false;
       while (end - p >= 3 && (p[1] & 0xC0u) == 0x80u && (p[2] & 0xC0u) == 0x80u) {
         C k;
@@ -427,18 +435,20 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
           break;
         }
         const auto at = static_cast<std::size_t>(p - begin_);
-        const Decision decision = kPairs[static_cast<int>(run)][static_cast<int>(k)];
+        const bool allowed =
+            kPairs[static_cast<int>(run)][static_cast<int>(k)] == Decision::kAllowed;
         p += 3;
         run = k;
-        if (decision == Decision::kAllowed) {
-          if (at > limit) {
-            out = {at, false};
-            beyond = true;
-            break;
-          }
-          last = at;
+        // One branch, seldom taken; the rest without branches, as breaks
+        // come and go unpredictably in kana.
+        if (allowed & (at > limit)) {
+          out = {at, false};
+          beyond = true;
+          break;
         }
+        noted = allowed ? at : noted;
       }
+      last = noted;
       pos_ = p;
       state_.before = state_.before_spaces = run;
       state_.number = next_number_state(NumberState::kNone, run);
