@@ -1,4 +1,4 @@
-// The line breaker's shortcuts (the ASCII automaton, prose sixteen bytes at
+// The line breaker's shortcuts (the ASCII automaton, prose 16 or 32 bytes at
 // a time, words of letters eight bytes at a time, the block of common
 // ideographs) and next_beyond() give what the rules give, checked against the
 // reference model on texts built to cross every shortcut's edges.
