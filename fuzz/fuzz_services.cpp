@@ -23,6 +23,7 @@
 #include "fuzz_check.h"
 #include "reference_model.h"
 #include "unicode/properties.h"
+#include "utf8_encode.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool usable = false;
   const std::u32string code_points = to_code_points(data, size, usable);
   if (!usable) return -1;  // not well-formed: keep it out of the corpus
-  const std::string text = reference::encode_utf8(code_points);
+  const std::string text = brenlow::test::utf8(code_points);
 
   const std::vector<LineBreak> model_breaks = reference::line_breaks(text);
   const std::vector<LineBreak> fast_breaks = reference::fast_line_breaks(text);

@@ -11,6 +11,7 @@
 #include "case_file.h"
 #include "reference_model.h"
 #include "reference_wrap.h"
+#include "utf8_encode.h"
 
 namespace brenlow::reference {
 namespace {
@@ -53,7 +54,7 @@ std::size_t expect_conformance(const std::string& path,
     std::size_t offset = 0;
     for (const char32_t cp : cps) {
       std::string encoded;
-      append_utf8(encoded, cp);
+      test::append_utf8(encoded, cp);
       offset += encoded.size();
       expected.push_back(std::find(c->breaks.begin(), c->breaks.end(), offset) != c->breaks.end());
     }
@@ -102,7 +103,7 @@ TEST(ReferenceLineBreaks, MandatoryBreaksAndTheRulesBehindThem) {
       {U"", {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(line_breaks(encode_utf8(c.text)), c.breaks) << encode_utf8(c.text);
+    EXPECT_EQ(line_breaks(test::utf8(c.text)), c.breaks) << test::utf8(c.text);
   }
 }
 
@@ -121,7 +122,7 @@ TEST(ReferenceGraphemes, ClusterEnds) {
       {U"", {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(grapheme_ends(encode_utf8(c.text)), c.ends) << encode_utf8(c.text);
+    EXPECT_EQ(grapheme_ends(test::utf8(c.text)), c.ends) << test::utf8(c.text);
   }
 }
 

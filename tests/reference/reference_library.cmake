@@ -10,6 +10,8 @@ function(brenlow_add_reference_library name core)
   add_library(${name} STATIC
     ${dir}/reference_model.cpp
     ${dir}/reference_wrap.cpp)
-  target_include_directories(${name} PUBLIC ${dir})
+  # tests/unit for utf8_encode.h, the UTF-8 encoder that the model and
+  # everything checked against it build texts with.
+  target_include_directories(${name} PUBLIC ${dir} ${dir}/../unit)
   target_link_libraries(${name} PUBLIC ${core} PRIVATE brenlow_warnings)
 endfunction()

@@ -24,9 +24,6 @@ std::optional<std::u32string> decode_utf8(std::string_view text);
 // Decodes text that the caller knows to be well-formed; aborts otherwise.
 std::u32string decode_valid_utf8(std::string_view text);
 
-void append_utf8(std::string& out, char32_t cp);
-std::string encode_utf8(std::u32string_view code_points);
-
 enum class Verdict { kNoBreak, kBreak, kMandatory };
 
 // The verdict at one position between two code points, with the rule that

@@ -2,6 +2,7 @@
 
 #include "reference_model.h"
 #include "unicode/properties.h"
+#include "utf8_encode.h"
 
 namespace brenlow::reference {
 
@@ -37,9 +38,9 @@ std::string_view trim_white_space(std::string_view text) {
     ++first;
   while (last > first && unicode::is_white_space(cps[last - 1]))
     --last;
-  const std::size_t begin = encode_utf8(std::u32string_view(cps).substr(0, first)).size();
+  const std::size_t begin = test::utf8(std::u32string_view(cps).substr(0, first)).size();
   const std::size_t length =
-      encode_utf8(std::u32string_view(cps).substr(first, last - first)).size();
+      test::utf8(std::u32string_view(cps).substr(first, last - first)).size();
   return text.substr(begin, length);
 }
 
@@ -47,7 +48,7 @@ std::string remove_white_space(std::string_view text) {
   std::string out;
   const std::u32string cps = decode_valid_utf8(text);
   for (const char32_t cp : cps) {
-    if (!unicode::is_white_space(cp)) append_utf8(out, cp);
+    if (!unicode::is_white_space(cp)) test::append_utf8(out, cp);
   }
   return out;
 }

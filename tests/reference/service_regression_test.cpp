@@ -8,6 +8,7 @@
 
 #include "fast_services.h"
 #include "reference_model.h"
+#include "utf8_encode.h"
 
 namespace brenlow::reference {
 namespace {
@@ -81,7 +82,7 @@ const std::u32string kInputs[] = {
 
 TEST(ServiceRegression, LineBreakerAgreesWithTheModel) {
   for (const std::u32string& input : kInputs) {
-    const std::string text = encode_utf8(input);
+    const std::string text = brenlow::test::utf8(input);
     const std::vector<LineBreak> model = line_breaks(text);
     const std::vector<LineBreak> fast = fast_line_breaks(text);
     EXPECT_EQ(fast, model) << code_points(input) << "\n  fast  " << format(fast) << "\n  model "
@@ -91,7 +92,7 @@ TEST(ServiceRegression, LineBreakerAgreesWithTheModel) {
 
 TEST(ServiceRegression, GraphemeBreakerAgreesWithTheModel) {
   for (const std::u32string& input : kInputs) {
-    const std::string text = encode_utf8(input);
+    const std::string text = brenlow::test::utf8(input);
     const std::vector<std::size_t> model = grapheme_ends(text);
     const std::vector<std::size_t> fast = fast_grapheme_ends(text);
     EXPECT_EQ(fast, model) << code_points(input) << "\n  fast  " << format(fast) << "\n  model "
