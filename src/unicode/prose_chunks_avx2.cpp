@@ -1,5 +1,6 @@
-// Compiled with -mavx2. Everything AVX2 in it belongs to Avx2Classifier and
-// Chunks<Avx2Classifier>, which no other file instantiates.
+// Compiled with -mavx2. Everything AVX2 in it belongs to Avx2Vector,
+// Classifier<Avx2Vector> and Chunks<Avx2Classifier>, which no other file
+// instantiates.
 #include "unicode/prose_chunks_avx2.h"
 
 #include "unicode/prose_classify_avx2.h"

@@ -1,0 +1,55 @@
+// The prose masks of one chunk, written once over the vector operations of
+// an instruction set: `Vector` is Sse2Vector (unicode/prose_classify_sse2.h)
+// or Avx2Vector (unicode/prose_classify_avx2.h), and each is instantiated
+// only where its instructions may run.
+#pragma once
+
+#include "unicode/ascii_prose.h"
+
+namespace brenlow::unicode::prose {
+
+template <class Vector>
+struct Classifier {
+  static constexpr int kWidth = Vector::kWidth;
+
+  // The masks of the kWidth bytes from `p`, as kind() gives them.
+  static Masks classify(const unsigned char* p) noexcept {
+    using V = Vector;
+    const typename V::Bytes v = V::load(p);
+    const auto is = [v](int c) { return V::equal(v, V::all(c)); };
+    // Letters: fold case and move 'a'..'z' to the bottom of the signed
+    // range, where no other byte lands; '<' '=' '>' the same way.
+    const auto letter =
+        V::greater(V::all(0x80 + 26), V::add(V::either(v, V::all(0x20)), V::all(0x80 - 'a')));
+    const auto symbol =
+        V::either(V::greater(V::all(0x80 + 3), V::add(v, V::all(0x80 - '<'))), is('_'));
+    // ',' '.' differ from each other in bit 1 only, ':' ';' in bit 0.
+    const auto infix = V::either(V::equal(V::either(v, V::all(2)), V::all('.')),
+                                 V::equal(V::either(v, V::all(1)), V::all(';')));
+    const auto space = is(' ');
+    const auto line_feed = is('\n');
+    const auto percent = is('%');
+    const auto hyphen = is('-');
+    const auto after_hyphen = V::either(V::either(hyphen, is('/')), V::either(is('!'), is('?')));
+    const auto after_close = V::either(V::either(infix, is(')')), percent);
+    const auto before_letter = V::either(letter, symbol);
+    const auto before_quote = V::either(V::either(is('"'), is('\'')), hyphen);
+    const auto prose =
+        V::either(V::either(V::either(before_letter, before_quote), V::either(space, line_feed)),
+                  V::either(after_hyphen, after_close));
+    // A curly quote's last byte is one of 98 99 9C 9D, which alone give 9D
+    // with bits 0 and 2 set.
+    const Bits curly = V::bits(is(0xE2)) & V::bits(is(0x80)) >> 1 &
+                       V::bits(V::equal(V::either(v, V::all(5)), V::all(0x9D))) >> 2;
+    return {V::bits(prose) | curly | curly << 1 | curly << 2,
+            V::bits(space),
+            V::bits(after_hyphen),
+            V::bits(after_close),
+            V::bits(line_feed),
+            V::bits(before_letter),
+            V::bits(before_quote) | curly,
+            V::bits(percent)};
+  }
+};
+
+}  // namespace brenlow::unicode::prose
