@@ -37,6 +37,30 @@ inline constexpr std::array<Lead, 256> kLeads = [] {
   return leads;
 }();
 
+// A well-formed two-byte sequence starts at `p` (before `end`).
+inline bool is_two_bytes(const unsigned char* p, const unsigned char* end) noexcept {
+  return end - p >= 2 && p[0] >= 0xC2 && p[0] <= 0xDF && (p[1] & 0xC0u) == 0x80u;
+}
+
+// A well-formed three-byte sequence starts at `p` (before `end`).
+inline bool is_three_bytes(const unsigned char* p, const unsigned char* end) noexcept {
+  return end - p >= 3 && (p[0] & 0xF0u) == 0xE0u && (p[1] & 0xC0u) == 0x80u &&
+         (p[2] & 0xC0u) == 0x80u && (p[0] != 0xE0 || p[1] >= 0xA0) && (p[0] != 0xED || p[1] < 0xA0);
+}
+
+// The code point of the well-formed sequence of two, three or four bytes at
+// `p`.
+inline char32_t two_byte_value(const unsigned char* p) noexcept {
+  return (char32_t{p[0] & 0x1Fu} << 6) | (p[1] & 0x3Fu);
+}
+inline char32_t three_byte_value(const unsigned char* p) noexcept {
+  return (char32_t{p[0] & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu);
+}
+inline char32_t four_byte_value(const unsigned char* p) noexcept {
+  return (char32_t{p[0] & 0x07u} << 18) | (char32_t{p[1] & 0x3Fu} << 12) |
+         (char32_t{p[2] & 0x3Fu} << 6) | (p[3] & 0x3Fu);
+}
+
 // Decodes the sequence that starts at `p` (before `end`, not ASCII) into
 // `cp` and advances `p` past it, or returns false when no well-formed
 // sequence starts there.
@@ -47,15 +71,14 @@ inline bool decode_multibyte(const unsigned char*& p, const unsigned char* end,
   if (lead.length == 0 || end - p < lead.length) return false;
   if (p[1] < lead.low || p[1] > lead.high) return false;
   if (lead.length == 2) {
-    cp = (char32_t{p[0] & 0x1Fu} << 6) | (p[1] & 0x3Fu);
+    cp = two_byte_value(p);
   } else {
     if ((p[2] & 0xC0u) != 0x80u) return false;
     if (lead.length == 3) {
-      cp = (char32_t{p[0] & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu);
+      cp = three_byte_value(p);
     } else {
       if ((p[3] & 0xC0u) != 0x80u) return false;
-      cp = (char32_t{p[0] & 0x07u} << 18) | (char32_t{p[1] & 0x3Fu} << 12) |
-           (char32_t{p[2] & 0x3Fu} << 6) | (p[3] & 0x3Fu);
+      cp = four_byte_value(p);
     }
   }
   p += lead.length;
@@ -71,18 +94,16 @@ inline char32_t decode(const unsigned char*& p) noexcept {
     return lead;
   }
   if (lead < 0xE0) {
-    const char32_t cp = (char32_t{lead & 0x1Fu} << 6) | (p[1] & 0x3Fu);
+    const char32_t cp = two_byte_value(p);
     p += 2;
     return cp;
   }
   if (lead < 0xF0) {
-    const char32_t cp =
-        (char32_t{lead & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu);
+    const char32_t cp = three_byte_value(p);
     p += 3;
     return cp;
   }
-  const char32_t cp = (char32_t{lead & 0x07u} << 18) | (char32_t{p[1] & 0x3Fu} << 12) |
-                      (char32_t{p[2] & 0x3Fu} << 6) | (p[3] & 0x3Fu);
+  const char32_t cp = four_byte_value(p);
   p += 4;
   return cp;
 }

@@ -91,28 +91,16 @@ constexpr bool cjk_runs_agree_with_step() {
 
 static_assert(cjk_runs_agree_with_step());
 
-// A well-formed two-byte sequence starts at `p`.
-inline bool is_two_bytes(const unsigned char* p, const unsigned char* end) noexcept {
-  return end - p >= 2 && p[0] >= 0xC2 && p[0] <= 0xDF && (p[1] & 0xC0u) == 0x80u;
-}
-
-// A well-formed three-byte sequence whose lead byte puts no limit on the
-// second (E1..EC, EE, EF) starts at `p`.
-inline bool is_plain_three_bytes(const unsigned char* p, const unsigned char* end) noexcept {
-  return end - p >= 3 && (p[0] & 0xF0u) == 0xE0u && p[0] != 0xE0 && p[0] != 0xED &&
-         (p[1] & 0xC0u) == 0x80u && (p[2] & 0xC0u) == 0x80u;
-}
-
-// A well-formed three-byte sequence starts at `p`.
-inline bool is_three_bytes(const unsigned char* p, const unsigned char* end) noexcept {
-  return end - p >= 3 && (p[0] & 0xF0u) == 0xE0u && (p[1] & 0xC0u) == 0x80u &&
-         (p[2] & 0xC0u) == 0x80u && (p[0] != 0xE0 || p[1] >= 0xA0) && (p[0] != 0xED || p[1] < 0xA0);
-}
-
 // The three-byte sequence at `p` encodes U+4E00..U+9FFF, the CJK Unified
 // Ideographs, every one of them class ID.
 inline bool is_common_ideograph(const unsigned char* p) noexcept {
   return (p[0] >= 0xE5 && p[0] <= 0xE9) || (p[0] == 0xE4 && p[1] >= 0xB8);
+}
+
+// The class of the well-formed three-byte sequence at `p`, the common
+// ideographs without a lookup.
+inline C three_byte_class(const unsigned char* p) noexcept {
+  return is_common_ideograph(p) ? C::ID : line_break_class(utf8::three_byte_value(p));
 }
 
 // How the prose chunks see the automaton. They start only from states whose
@@ -218,11 +206,12 @@ constexpr LineBreakState plain_state(C c) {
   return s;
 }
 
-// The plain states of the CJK runs are automaton states of their own, so
-// a run that ends in ASCII hands the automaton its row directly.
+// The plain states of the CJK runs are automaton states of their own, so a
+// run that ends in ASCII hands the automaton its row directly.
 constexpr bool cjk_rows_are_plain() {
   for (int c = 0; c < kClasses; ++c) {
-    if (in_cjk_run(static_cast<C>(c)) && automaton_state(plain_state(static_cast<C>(c))) != 2 * c) {
+    const LineBreakState s = plain_state(static_cast<C>(c));
+    if (in_cjk_run(static_cast<C>(c)) && (!is_plain(s) || automaton_state(s) != 2 * c)) {
       return false;
     }
   }
@@ -386,13 +375,10 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
         out = {static_cast<std::size_t>(beyond - begin_), mandatory};
         return true;
       }
-      if (is_three_bytes(p, end_)) {
+      if (utf8::is_three_bytes(p, end_)) {
         // Leaving for a code point that opens a run of CJK text, whose step
         // from here is known.
-        const C k = is_common_ideograph(p)
-                        ? C::ID
-                        : line_break_class((char32_t{p[0] & 0x0Fu} << 12) |
-                                           (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu));
+        const C k = three_byte_class(p);
         const CjkEntry entry =
             in_cjk_run(k) ? kCjkEntries[row / 256][static_cast<int>(k)] : CjkEntry::kAsk;
         if (entry != CjkEntry::kAsk) {
@@ -424,15 +410,15 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
       std::size_t noted = last;  // a local, so that it stays in a register
       bool beyond = false;
       while (end - p >= 3 && (p[1] & 0xC0u) == 0x80u && (p[2] & 0xC0u) == 0x80u) {
-        C k;
-        if (is_common_ideograph(p)) {
-          k = C::ID;
-        } else if ((p[0] & 0xF0u) == 0xE0u && p[0] != 0xE0 && (p[0] != 0xED || p[1] < 0xA0)) {
-          k = line_break_class((char32_t{p[0] & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) |
-                               (p[2] & 0x3Fu));
+        // Most of a run is common ideographs, whose lead byte needs no more
+        // checks than this.
+        C k = C::ID;
+        if (!is_common_ideograph(p)) {
+          // The continuation bytes are checked; the lead must be E1..EF,
+          // and ED only below the surrogates.
+          if ((p[0] & 0xF0u) != 0xE0u || p[0] == 0xE0 || (p[0] == 0xED && p[1] >= 0xA0)) break;
+          k = line_break_class(utf8::three_byte_value(p));
           if (!in_cjk_run(k)) break;
-        } else {
-          break;
         }
         const auto at = static_cast<std::size_t>(p - begin_);
         const bool allowed =
@@ -470,11 +456,11 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
       for (;;) {
         char32_t cp;
         const unsigned char* next;
-        if (is_two_bytes(p, end_)) {
-          cp = (char32_t{p[0] & 0x1Fu} << 6) | (p[1] & 0x3Fu);
+        if (utf8::is_two_bytes(p, end_)) {
+          cp = utf8::two_byte_value(p);
           next = p + 2;
-        } else if (is_three_bytes(p, end_)) {
-          cp = (char32_t{p[0] & 0x0Fu} << 12) | (char32_t{p[1] & 0x3Fu} << 6) | (p[2] & 0x3Fu);
+        } else if (utf8::is_three_bytes(p, end_)) {
+          cp = utf8::three_byte_value(p);
           next = p + 3;
         } else {
           break;
@@ -492,11 +478,11 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
       c = kAsciiLineBreakClasses[*pos_++];
     } else {
       char32_t cp = 0x4E00;  // stands for any of the common ideographs
-      if (is_plain_three_bytes(pos_, end_) && is_common_ideograph(pos_)) {
+      if (utf8::is_three_bytes(pos_, end_) && is_common_ideograph(pos_)) {
         pos_ += 3;
-      } else if (is_two_bytes(pos_, end_)) {
+      } else if (utf8::is_two_bytes(pos_, end_)) {
         // Cyrillic, Greek, Arabic, Hebrew, Latin with accents.
-        cp = (char32_t{pos_[0] & 0x1Fu} << 6) | (pos_[1] & 0x3Fu);
+        cp = utf8::two_byte_value(pos_);
         pos_ += 2;
       } else if (!utf8::decode_multibyte(pos_, end_, cp)) {
         malformed_ = true;
