@@ -1,5 +1,6 @@
 #include "grapheme_splitter/split_by_graphemes.h"
 
+#include "support/slice.h"
 #include "unicode/grapheme_breaker.h"
 
 namespace brenlow {
@@ -12,13 +13,13 @@ void split_by_graphemes(std::string_view segment, std::size_t width, LineList& l
   unicode::GraphemeBreaker clusters(segment);
   for (std::size_t cluster_end; (cluster_end = clusters.next()) != 0;) {
     if (cluster_end - line_start > width) {
-      lines.append(segment.substr(line_start, piece_end - line_start));
+      lines.append(slice(segment, line_start, piece_end));
       if (lines.overflowed()) return;
       line_start = piece_end;
     }
     piece_end = cluster_end;
   }
-  if (piece_end > line_start) lines.append(segment.substr(line_start, piece_end - line_start));
+  if (piece_end > line_start) lines.append(slice(segment, line_start, piece_end));
 }
 
 }  // namespace brenlow

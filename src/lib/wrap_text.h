@@ -13,9 +13,8 @@ namespace brenlow {
 // The most lines a record can count.
 inline constexpr std::size_t kMaxLines = UINT32_MAX;
 
-// Wraps `text`, already cut at its first NUL. Null when it is not
-// well-formed UTF-8 or would make more than `max_lines` lines; nothing is
-// left allocated then.
+// Wraps `text`, well-formed UTF-8 already cut at its first NUL. Null when it
+// would make more than `max_lines` lines; nothing is left allocated then.
 WrappedLines* wrap_text(std::string_view text, std::uint32_t width, std::size_t max_lines) noexcept;
 
 }  // namespace brenlow

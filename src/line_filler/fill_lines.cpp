@@ -4,6 +4,7 @@
 
 #include "grapheme_splitter/split_by_graphemes.h"
 #include "line_filler/trim.h"
+#include "support/slice.h"
 #include "unicode/line_breaker.h"
 
 namespace brenlow {
@@ -25,7 +26,7 @@ std::size_t limit(std::size_t start, std::size_t width) noexcept {
 
 }  // namespace
 
-bool fill_lines(std::string_view text, std::size_t width, LineList& lines) noexcept {
+void fill_lines(std::string_view text, std::size_t width, LineList& lines) noexcept {
   std::size_t start = 0;
   std::size_t last = 0;  // where the pending line would end if cut now
   unicode::LineBreaker breaker(text);
@@ -35,17 +36,14 @@ bool fill_lines(std::string_view text, std::size_t width, LineList& lines) noexc
   // treated alike. The one at the end of the text is never taken as a cut:
   // the remainder is added whole.
   while (breaker.next_beyond(limit(start, width), last, beyond) && beyond.offset != text.size()) {
-    add_line(trim(text.substr(start, last - start)), width, lines);
-    if (lines.overflowed()) return true;
+    add_line(trim(slice(text, start, last)), width, lines);
+    if (lines.overflowed()) return;
     start = last;
     // The first candidate of the new line, whatever its distance.
     last = beyond.offset;
   }
-  // Every segment cut so far lies before the point the breaker has checked.
-  if (breaker.malformed()) return false;
-  const std::string_view rest = trim(text.substr(start));
+  const std::string_view rest = trim(slice(text, start, text.size()));
   if (!rest.empty()) add_line(rest, width, lines);
-  return true;
 }
 
 }  // namespace brenlow

@@ -8,11 +8,9 @@
 
 namespace brenlow {
 
-// Appends the lines of UTF-8 `text` at `width` bytes to `lines`. Returns
-// false, leaving `lines` incomplete, when `text` is not well-formed (it is
-// checked on the way, in the same pass); stops early once `lines` has
-// overflowed.
-bool fill_lines(std::string_view text, std::size_t width, LineList& lines) noexcept;
+// Appends the lines of `text`, well-formed UTF-8, at `width` bytes to
+// `lines`; stops early once `lines` has overflowed.
+void fill_lines(std::string_view text, std::size_t width, LineList& lines) noexcept;
 
 // Appends an already trimmed segment: whole when it fits in `width`, else cut
 // between grapheme clusters.

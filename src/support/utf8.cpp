@@ -1,40 +1,26 @@
 #include "support/utf8.h"
 
-#include <cstdint>
-#include <cstring>
+#include "support/ascii_blocks.h"
 
 namespace brenlow::utf8 {
 
-namespace {
-
-// Thirty-two bytes at a time while the text is ASCII, which most text
-// mostly is.
-const unsigned char* skip_ascii(const unsigned char* p, const unsigned char* end) noexcept {
-  while (end - p >= 32) {
-    std::uint64_t words[4];
-    std::memcpy(words, p, sizeof words);
-    if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) break;
-    p += 32;
-  }
-  while (p < end && *p < 0x80)
-    ++p;
-  return p;
-}
-
-}  // namespace
-
-bool is_well_formed(std::string_view text) noexcept {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const unsigned char* const end = p + text.size();
-  while (p < end) {
-    if (*p < 0x80) {
-      p = skip_ascii(p, end);
+std::size_t measure(const char* text) noexcept {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(text);
+  const unsigned char* p = begin;
+  for (;;) {
+    // Whole blocks while they hold only ASCII and no NUL; the rest byte by
+    // byte.
+    if (ascii_blocks::is_block_start(p)) p = ascii_blocks::skip(p);
+    const unsigned char byte = *p;
+    if (byte == 0) return static_cast<std::size_t>(p - begin);
+    if (byte < 0x80) {
+      ++p;
       continue;
     }
-    char32_t ignored;
-    if (!decode_multibyte(p, end, ignored)) return false;
+    const std::size_t length = sequence_length(p);
+    if (length == 0) return kMalformed;
+    p += length;
   }
-  return true;
 }
 
 }  // namespace brenlow::utf8

@@ -4,14 +4,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace brenlow::utf8 {
 
-// True when `text` is well-formed UTF-8 as the Unicode Standard defines it
-// (Table 3-7): no overlong forms, no surrogates, nothing above U+10FFFF, no
-// truncated sequence and no stray continuation byte.
-bool is_well_formed(std::string_view text) noexcept;
+// What measure() gives for a text that is not well-formed.
+inline constexpr std::size_t kMalformed = SIZE_MAX;
+
+// The length of the NUL-terminated `text` when the bytes before its NUL are
+// well-formed UTF-8 as the Unicode Standard defines it (Table 3-7): no
+// overlong forms, no surrogates, nothing above U+10FFFF, no truncated
+// sequence and no stray continuation byte. kMalformed otherwise. One pass,
+// which stops at the first byte that is not well-formed.
+std::size_t measure(const char* text) noexcept;
 
 // For each lead byte: the length of its sequence (0: not a lead byte) and
 // the range its second byte must fall in, which rules out overlong forms
@@ -36,6 +40,17 @@ inline constexpr std::array<Lead, 256> kLeads = [] {
   leads[0xF4].high = 0x8F;
   return leads;
 }();
+
+// The length of the well-formed sequence of two to four bytes at `p`, or 0
+// when none starts there. Inside NUL-terminated text it reads nothing past
+// the NUL, which ends the sequence as malformed.
+inline std::size_t sequence_length(const unsigned char* p) noexcept {
+  const Lead lead = kLeads[p[0]];
+  if (lead.length == 0 || p[1] < lead.low || p[1] > lead.high) return 0;
+  if (lead.length >= 3 && (p[2] & 0xC0u) != 0x80u) return 0;
+  if (lead.length == 4 && (p[3] & 0xC0u) != 0x80u) return 0;
+  return lead.length;
+}
 
 // A well-formed two-byte sequence starts at `p` (before `end`).
 inline bool is_two_bytes(const unsigned char* p, const unsigned char* end) noexcept {

@@ -1,7 +1,6 @@
 // LineList: copies of the lines in order, a limit that marks overflow,
-// take_lines() handing over an array of exactly size() slots, and the blocks
-// the lines are carved from released with them (AddressSanitizer reports
-// any that are not).
+// take_lines() handing over an array of exactly size() slots, and the lines
+// released with it (AddressSanitizer reports any that are not).
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -77,33 +76,29 @@ TEST(LineList, AppendsNothingOnceFull) {
   EXPECT_EQ(none.take_lines(), nullptr);
 }
 
-// Lines of every length around the block sizes: many small ones that fill
-// several blocks, lines of exactly an eighth of a block and one byte more
-// (which get a block of their own), lines longer than a whole block, and
-// empty ones, in a fixed mix; each keeps its own bytes.
-TEST(LineList, LinesSpanManyBlocksAndKeepTheirBytes) {
-  const std::size_t lengths[] = {0, 1, 80, 8183, 8184, 8185, 70000, 3, 65472, 200};
-  for (const std::size_t text_bytes : {std::size_t{0}, std::size_t{100}, std::size_t{1} << 20}) {
-    LineList list(SIZE_MAX, text_bytes);
-    std::vector<std::string> expected;
-    for (std::size_t i = 0; i < 3000; ++i) {
-      const std::size_t length = i % 7 == 0 ? lengths[(i / 7) % 10] : i % 90;
-      expected.push_back(std::string(length, static_cast<char>('a' + i % 26)));
-      list.append(expected.back());
-    }
-    const std::size_t count = list.size();
-    char** lines = list.take_lines();
-    ASSERT_EQ(count, expected.size());
-    for (std::size_t i = 0; i < count; ++i)
-      ASSERT_EQ(lines[i], expected[i]) << i;
-    release_lines(lines, count);
+// Lines of many lengths, empty ones among them, each with its own bytes
+// and its NUL.
+TEST(LineList, LinesKeepTheirBytes) {
+  const std::size_t lengths[] = {0, 1, 80, 8183, 70000, 3, 65472, 200};
+  LineList list(SIZE_MAX);
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < 3000; ++i) {
+    const std::size_t length = i % 7 == 0 ? lengths[(i / 7) % 8] : i % 90;
+    expected.push_back(std::string(length, static_cast<char>('a' + i % 26)));
+    list.append(expected.back());
   }
+  const std::size_t count = list.size();
+  char** lines = list.take_lines();
+  ASSERT_EQ(count, expected.size());
+  for (std::size_t i = 0; i < count; ++i)
+    ASSERT_EQ(lines[i], expected[i]) << i;
+  release_lines(lines, count);
 }
 
-// A list that is never taken releases its blocks itself, also after an
-// overflow.
-TEST(LineList, ReleasesItsBlocksWhenNotTaken) {
-  LineList list(5, 10);
+// A list that is never taken releases its lines itself, also after an
+// overflow (AddressSanitizer reports any it does not).
+TEST(LineList, ReleasesItsLinesWhenNotTaken) {
+  LineList list(5);
   for (int i = 0; i < 8; ++i)
     list.append(std::string(10000 * i, 'x'));
   EXPECT_TRUE(list.overflowed());

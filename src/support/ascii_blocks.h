@@ -1,0 +1,65 @@
+// Skipping runs of ASCII in NUL-terminated text a block at a time: the
+// speed-only part of measuring and checking a text, which the byte-by-byte
+// rules in utf8.h decide alone.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace brenlow::utf8::ascii_blocks {
+
+inline constexpr std::size_t kBlockBytes = 32;
+
+// The blocks read here may extend past the NUL that ends the text, but an
+// aligned block never crosses a page boundary, so the reads cannot fault;
+// the C runtime's strlen relies on the same. The sanitizers would report
+// the bytes after the NUL as outside the text's allocation, or as racing
+// with whoever owns them, so they are not asked to watch these reads.
+#define BRENLOW_READS_WHOLE_BLOCKS __attribute__((no_sanitize("address", "thread")))
+
+inline bool is_block_start(const unsigned char* p) noexcept {
+  return (reinterpret_cast<std::uintptr_t>(p) & (kBlockBytes - 1)) == 0;
+}
+
+// True when the 32-byte block at `p` holds a NUL or a byte from 0x80.
+#if defined(__SSE2__)
+BRENLOW_READS_WHOLE_BLOCKS inline bool stops(const unsigned char* p) noexcept {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(p + 16));
+  // A byte from 0x80 has its top bit set already; a NUL gets it from the
+  // comparison.
+  const __m128i marked = _mm_or_si128(_mm_or_si128(low, _mm_cmpeq_epi8(low, zero)),
+                                      _mm_or_si128(high, _mm_cmpeq_epi8(high, zero)));
+  return _mm_movemask_epi8(marked) != 0;
+}
+#else
+BRENLOW_READS_WHOLE_BLOCKS inline bool stops(const unsigned char* p) noexcept {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kTops = 0x8080808080808080u;
+  std::uint64_t words[4];
+  std::memcpy(words, p, sizeof words);
+  std::uint64_t marked = 0;
+  // A byte from 0x80 has its top bit set; subtracting one sets it in a NUL
+  // (and, through the borrow, perhaps in the bytes above one of those, which
+  // only stops the block that holds it anyway).
+  for (const std::uint64_t word : words)
+    marked |= word | (word - kOnes);
+  return (marked & kTops) != 0;
+}
+#endif
+
+// From `p`, the start of a block: the start of the first block that holds
+// a NUL or a byte from 0x80, which the caller then reads byte by byte.
+BRENLOW_READS_WHOLE_BLOCKS inline const unsigned char* skip(const unsigned char* p) noexcept {
+  while (!stops(p))
+    p += kBlockBytes;
+  return p;
+}
+
+}  // namespace brenlow::utf8::ascii_blocks
