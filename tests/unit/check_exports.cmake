@@ -1,9 +1,7 @@
 # Fails unless the shared library LIBRARY defines exactly the functions wrap
-# and wrap_free in its dynamic symbol table and, when built with the C++
-# runtime linked in (STATIC_RUNTIME true) and without sanitizers (SANITIZE
-# empty), needs no shared C++ runtime.
-#   cmake -DLIBRARY=... -DNM=nm -DREADELF=readelf [-DSANITIZE=...] [-DSTATIC_RUNTIME=ON]
-#         -P check_exports.cmake
+# and wrap_free in its dynamic symbol table and, when built without
+# sanitizers (SANITIZE empty), needs no shared C++ runtime or libgcc.
+#   cmake -DLIBRARY=... -DNM=nm -DREADELF=readelf [-DSANITIZE=...] -P check_exports.cmake
 foreach(variable LIBRARY NM READELF)
   if(NOT ${variable})
     message(FATAL_ERROR "${variable} is not set")
@@ -51,10 +49,6 @@ message(STATUS "exported: ${functions}")
 
 if(SANITIZE)
   message(STATUS "built with sanitizers (${SANITIZE}): C++ runtime dependency not checked")
-  return()
-endif()
-if(NOT STATIC_RUNTIME)
-  message(STATUS "built with the shared C++ runtime: its dependency not checked")
   return()
 endif()
 execute_process(COMMAND ${READELF} -d ${LIBRARY}
