@@ -48,14 +48,17 @@ typedef struct WrappedLines {
 } WrappedLines;
 
 /* Splits `text` (NUL-terminated UTF-8, read up to its first NUL) into lines
- * of at most `width` bytes, cut at Unicode line-break opportunities and
- * trimmed of white space; over-long pieces are cut between grapheme
- * clusters. Returns null for a null `text` or input that is not well-formed
- * UTF-8. Release the result with `wrap_free`. */
+ * of at most `width` bytes (only a single grapheme cluster longer than
+ * `width` makes a longer line), cut at Unicode line-break opportunities and
+ * trimmed of white space; a piece still too long is cut, untrimmed, between
+ * grapheme clusters. Each line is a block of its own. Returns null for a
+ * null `text` or input that is not well-formed UTF-8, having allocated
+ * nothing. Release the result with `wrap_free`. */
 BRENLOW_NATIVE_TOOLS_API WrappedLines* wrap(const char* text,
                                             uint32_t width) BRENLOW_NATIVE_TOOLS_NOEXCEPT;
 
-/* Releases a record returned by `wrap`, with all its lines. Null is ignored. */
+/* Releases a record returned by `wrap`: every line, then the array, then the
+ * record. Null is ignored. */
 BRENLOW_NATIVE_TOOLS_API void wrap_free(WrappedLines* record) BRENLOW_NATIVE_TOOLS_NOEXCEPT;
 
 #ifdef __cplusplus
