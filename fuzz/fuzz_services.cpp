@@ -22,7 +22,7 @@
 #include "fast_services.h"
 #include "fuzz_check.h"
 #include "reference_model.h"
-#include "unicode/properties.h"
+#include "unicode/data/properties.h"
 #include "utf8_encode.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "grapheme_splitter/split_by_graphemes.h"
 
 #include "support/slice.h"
-#include "unicode/grapheme_breaker.h"
+#include "unicode/grapheme/grapheme_breaker.h"
 
 namespace brenlow {
 

@@ -5,7 +5,7 @@
 #include "grapheme_splitter/split_by_graphemes.h"
 #include "line_filler/trim.h"
 #include "support/slice.h"
-#include "unicode/line_breaker.h"
+#include "unicode/line_break/line_breaker.h"
 
 namespace brenlow {
 

@@ -1,7 +1,7 @@
 #include "line_filler/trim.h"
 
 #include "support/utf8.h"
-#include "unicode/properties.h"
+#include "unicode/data/properties.h"
 
 namespace brenlow {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "reference_model.h"
-#include "unicode/grapheme_breaker.h"
-#include "unicode/line_breaker.h"
+#include "unicode/grapheme/grapheme_breaker.h"
+#include "unicode/line_break/line_breaker.h"
 
 namespace brenlow::reference {
 

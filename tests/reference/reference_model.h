@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "unicode/properties.h"
+#include "unicode/data/properties.h"
 
 namespace brenlow::reference {
 

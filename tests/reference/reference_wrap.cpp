@@ -1,7 +1,7 @@
 #include "reference_wrap.h"
 
 #include "reference_model.h"
-#include "unicode/properties.h"
+#include "unicode/data/properties.h"
 #include "utf8_encode.h"
 
 namespace brenlow::reference {

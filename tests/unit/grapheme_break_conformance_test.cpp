@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "break_test_file.h"
-#include "unicode/grapheme_breaker.h"
+#include "unicode/grapheme/grapheme_breaker.h"
 
 namespace {
 

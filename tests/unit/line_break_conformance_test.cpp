@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "break_test_file.h"
-#include "unicode/line_breaker.h"
+#include "unicode/line_break/line_breaker.h"
 
 namespace {
 

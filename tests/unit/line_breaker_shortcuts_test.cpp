@@ -11,7 +11,7 @@
 
 #include "fast_services.h"
 #include "reference_model.h"
-#include "unicode/line_breaker.h"
+#include "unicode/line_break/line_breaker.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "case_file.h"
-#include "unicode/line_breaker.h"
+#include "unicode/line_break/line_breaker.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "case_file.h"
 #include "grapheme_splitter/split_by_graphemes.h"
 #include "support/line_list.h"
-#include "unicode/grapheme_breaker.h"
+#include "unicode/grapheme/grapheme_breaker.h"
 
 namespace {
 

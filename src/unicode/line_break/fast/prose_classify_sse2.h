@@ -6,7 +6,7 @@
 
 #include <emmintrin.h>
 
-#include "unicode/prose_classify.h"
+#include "unicode/line_break/fast/prose_classify.h"
 
 namespace brenlow::unicode::prose {
 

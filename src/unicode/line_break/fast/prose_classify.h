@@ -1,10 +1,11 @@
 // The prose masks of one chunk, written once over the vector operations of
-// an instruction set: `Vector` is Sse2Vector (unicode/prose_classify_sse2.h)
-// or Avx2Vector (unicode/prose_classify_avx2.h), and each is instantiated
-// only where its instructions may run.
+// an instruction set: `Vector` is Sse2Vector (unicode/line_break/fast/prose_classify_sse2.h)
+// or Avx2Vector (unicode/line_break/fast/prose_classify_avx2.h), and each is instantiated
+// only where its instructions may run: Classifier<Avx2Vector> in
+// prose_chunks_avx2.cpp alone (the rule for AVX2 code is written there).
 #pragma once
 
-#include "unicode/ascii_prose.h"
+#include "unicode/line_break/fast/ascii_prose.h"
 
 namespace brenlow::unicode::prose {
 

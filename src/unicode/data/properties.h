@@ -1,7 +1,7 @@
 // Per-code-point Unicode properties, looked up in the generated tables.
 #pragma once
 
-#include "unicode/unicode_data.generated.h"
+#include "unicode/data/unicode_data.generated.h"
 
 namespace brenlow::unicode {
 

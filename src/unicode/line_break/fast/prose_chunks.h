@@ -1,15 +1,20 @@
 // The line breaker's ASCII automaton taken over prose a chunk at a time:
-// the breaks in a chunk come from its masks (unicode/ascii_prose.h), and the
+// the breaks in a chunk come from its masks (unicode/line_break/fast/ascii_prose.h), and the
 // automaton's row is worked out only where the prose ends. Written once for
 // every classifier; each instruction set's code instantiates it with its own,
 // so that nothing compiled for one set is shared with another.
+//
+// This header and prose_classify.h are shared by files compiled for
+// different instruction sets: instantiate Chunks<> and Classifier<> over
+// Avx2Vector only in prose_chunks_avx2.cpp, and call nothing from there
+// that another file instantiates too (the rule is written out in full in
+// that file).
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-#include "unicode/ascii_prose.h"
-#include "unicode/unicode_data.generated.h"
+#include "unicode/data/unicode_data.generated.h"
+#include "unicode/line_break/fast/ascii_prose.h"
 
 namespace brenlow::unicode::prose {
 
@@ -41,17 +46,19 @@ constexpr Bits after_bit(After after) {
   return 0;
 }
 
-// What the chunks need of the automaton (unicode/line_breaker.cpp builds it
+// What the chunks need of the automaton (unicode/line_break/line_breaker.cpp builds it
 // and checks it against the automaton's own table).
 struct Tables {
   struct Start {
     bool allowed = false;    // the chunks may start from this state
     std::uint8_t after = 0;  // what the code point before allows after it
   };
-  std::array<Start, kAutomatonStates> start{};
-  std::array<Row, 256> after{};               // the row after a prose byte but the space
-  std::array<Row, 256> after_then_space{};    // ... and a space after it
-  std::array<Row, kAutomatonStates> space{};  // the row after a space, from each state
+  // Plain arrays: std::array's operator[] would be an inline function that
+  // the AVX2 file shares with the others.
+  Start start[kAutomatonStates]{};
+  Row after[256]{};               // the row after a prose byte but the space
+  Row after_then_space[256]{};    // ... and a space after it
+  Row space[kAutomatonStates]{};  // the row after a space, from each state
 };
 
 // Where a run of prose chunks stopped.

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "unicode/line_break_rules.h"
-#include "unicode/line_breaker.h"
+#include "unicode/line_break/line_breaker.h"
+#include "unicode/line_break/rules.h"
 
 namespace brenlow::unicode::line_break {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "unicode/line_breaker.h"
-#include "unicode/properties.h"
+#include "unicode/data/properties.h"
+#include "unicode/line_break/line_breaker.h"
 
 namespace brenlow::unicode {
 

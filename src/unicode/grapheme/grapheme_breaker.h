@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "unicode/properties.h"
+#include "unicode/data/properties.h"
 
 namespace brenlow::unicode {
 

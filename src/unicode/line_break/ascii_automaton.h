@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "unicode/line_break_step.h"
+#include "unicode/line_break/step.h"
 
 namespace brenlow::unicode::line_break {
 

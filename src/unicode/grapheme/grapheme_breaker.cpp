@@ -1,4 +1,4 @@
-#include "unicode/grapheme_breaker.h"
+#include "unicode/grapheme/grapheme_breaker.h"
 
 #include "support/utf8.h"
 

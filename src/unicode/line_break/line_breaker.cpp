@@ -1,15 +1,15 @@
-#include "unicode/line_breaker.h"
+#include "unicode/line_break/line_breaker.h"
 
 #include <array>
 #include <cstring>
 
 #include "support/utf8.h"
-#include "unicode/ascii_automaton.h"
-#include "unicode/line_break_step.h"
-#include "unicode/prose_chunks.h"
-#include "unicode/prose_classify_sse2.h"
+#include "unicode/line_break/ascii_automaton.h"
+#include "unicode/line_break/fast/prose_chunks.h"
+#include "unicode/line_break/fast/prose_classify_sse2.h"
+#include "unicode/line_break/step.h"
 #if defined(BRENLOW_PROSE_AVX2)
-#include "unicode/prose_chunks_avx2.h"
+#include "unicode/line_break/fast/prose_chunks_avx2.h"
 #endif
 
 namespace brenlow::unicode {

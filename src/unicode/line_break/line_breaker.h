@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "unicode/properties.h"
+#include "unicode/data/properties.h"
 
 namespace brenlow::unicode {
 

@@ -1,0 +1,31 @@
+// Compiled with -mavx2, and the only file that is.
+//
+// The rule for AVX2 code: an inline function or a template instance is
+// emitted by every file that uses it, and the linker keeps any one of the
+// copies. Were one that another file uses too (from a shared header, or from
+// the C++ library, std::array's operator[] say) compiled here, the linker
+// could keep the copy with AVX2 instructions and other files would call it
+// on processors without AVX2. So this file instantiates the shared templates
+// only over Avx2Vector, which no other file uses, calls no other inline
+// function that is not built over it (the tables are plain arrays), and the
+// rest of the library reaches it only through the out-of-line functions of
+// prose_chunks_avx2.h.
+#include "unicode/line_break/fast/prose_chunks_avx2.h"
+
+#include "unicode/line_break/fast/prose_classify_avx2.h"
+
+namespace brenlow::unicode::prose {
+
+static_assert(Avx2Classifier::kWidth == kAvx2Width);
+
+Run skip_avx2(const unsigned char* p, const unsigned char* end, const unsigned char* stop, Row& row,
+              const unsigned char*& noted, const unsigned char*& scalar_until,
+              const Tables& tables) noexcept {
+  return Chunks<Avx2Classifier>::skip(p, end, stop, row, noted, scalar_until, tables);
+}
+
+Masks classify_avx2(const unsigned char* p) noexcept {
+  return Avx2Classifier::classify(p);
+}
+
+}  // namespace brenlow::unicode::prose
