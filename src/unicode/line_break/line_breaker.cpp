@@ -1,6 +1,7 @@
 #include "unicode/line_break/line_breaker.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "support/utf8.h"
@@ -21,6 +22,12 @@ using namespace line_break;
 constexpr bool is_ascii_letter(unsigned char byte) {
   return static_cast<unsigned char>((byte | 0x20) - 'a') < 26;
 }
+
+// The word-at-a-time scans below load eight bytes into a word and take the
+// first byte of interest as the lowest one, which it is only where the
+// first byte in memory is the least significant.
+static_assert(std::endian::native == std::endian::little,
+              "skip_ascii_letters and not_prose_at need a little-endian processor");
 
 // The first byte from `p` that is not an ASCII letter, eight at a time.
 inline const unsigned char* skip_ascii_letters(const unsigned char* p,
@@ -321,7 +328,9 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
                                             : end;  // the first byte beyond the limit
       const unsigned char* p = pos_;
       const unsigned char* noted = nullptr;
-      const unsigned char* scalar_until = p;
+#if defined(__SSE2__)
+      const unsigned char* scalar_until = p;  // the prose chunks are not tried before it
+#endif
       // A break found beyond the limit, before the code point that ends at
       // `resume`.
       const unsigned char* beyond = nullptr;

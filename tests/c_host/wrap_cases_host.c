@@ -1,22 +1,39 @@
-/* A Windows host of brenlow_native_tools.dll, written the way a real one is:
- * the DLL is loaded by module name with LoadLibraryW, `wrap` and `wrap_free`
- * are looked up by name with GetProcAddress, and the record is read at its
- * field offsets (declared here, not taken from the library header).
+/* A host of brenlow_native_tools, written the way a real one is: the library
+ * is loaded at run time by its file name, `wrap` and `wrap_free` are looked
+ * up by name, and the record is read at its field offsets (declared here,
+ * not taken from the library header). One source for every platform the
+ * tests run it on, the Windows DLL under Wine (LoadLibraryW) and the Linux
+ * library cross-built for other processors under qemu-user (dlopen); only
+ * the platform section differs.
  *
- *   wrap_cases_host.exe path/to/wrap_cases.tsv
+ *   wrap_cases_host path/to/wrap_cases.tsv
  *
- * Runs every case of the shared case file, then the null-pointer checks and
- * a hand-off of records between threads. Prints one line per failing case
- * and closes with "N passed, N failed"; exits with 1 on any failure. */
+ * The library must be the copy next to the program. Runs every case of the
+ * shared case file, then the null-pointer checks and a hand-off of records
+ * between threads. Prints one line per failing case and closes with
+ * "N passed, N failed"; exits with 1 on any failure. */
+#if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <wchar.h>
+#else
+#define _GNU_SOURCE /* dladdr, and the POSIX functions under C11 */
+#include <dlfcn.h>
+#include <errno.h>
+#include <limits.h>
+#include <pthread.h>
+#include <semaphore.h>
+#include <signal.h>
+#include <unistd.h>
+#endif
+
+#include <stdatomic.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <wchar.h>
 
 /* ---- The interface as a host declares it ---------------------------------- */
 
@@ -81,6 +98,17 @@ static void print_totals(void) {
   fflush(stdout);
 }
 
+/* ---- The platform: loading the library, crashes, threads -------------------- */
+
+/* load_library() sets `wrap` and `wrap_free`, or writes why it cannot to
+ * `why`. report_crashes() makes a crash print a FAIL line for the check that
+ * runs and the totals. Threads run a `void body(void*)`; semaphores are the
+ * only synchronisation the hand-off needs (one with a count of 1 is its
+ * lock). */
+typedef void (*ThreadBody)(void* argument);
+
+#if defined(_WIN32)
+
 static LONG WINAPI on_crash(EXCEPTION_POINTERS* info) {
   printf("FAIL %s: crashed with exception 0x%08lX\n", current_check,
          (unsigned long)info->ExceptionRecord->ExceptionCode);
@@ -89,6 +117,223 @@ static LONG WINAPI on_crash(EXCEPTION_POINTERS* info) {
   ExitProcess(1);
   return EXCEPTION_EXECUTE_HANDLER;
 }
+
+static void report_crashes(void) {
+  SetUnhandledExceptionFilter(on_crash);
+}
+
+/* The directory part of a module's path, in `out`. */
+static void module_directory(HMODULE module, wchar_t* out, DWORD size) {
+  DWORD n = GetModuleFileNameW(module, out, size);
+  if (n == 0 || n == size) n = 0;
+  out[n] = L'\0';
+  wchar_t* slash = wcsrchr(out, L'\\');
+  if (slash != NULL) *slash = L'\0';
+}
+
+/* Room for the messages of load_library(), a path among them. */
+enum { kLoadMessageSize = 4 * MAX_PATH + 128 };
+
+/* By module name, as the standard search order finds it. */
+static int load_library(char* why, size_t size) {
+  wchar_t exe_dir[MAX_PATH + 1];
+  wchar_t dll_dir[MAX_PATH + 1];
+  HMODULE module = LoadLibraryW(L"brenlow_native_tools");
+  if (module == NULL) {
+    snprintf(why, size, "LoadLibraryW(L\"brenlow_native_tools\") failed, error %lu",
+             (unsigned long)GetLastError());
+    return 0;
+  }
+  /* Casting a FARPROC to another function pointer type is how GetProcAddress
+   * is meant to be used; go through void* to keep -Wcast-function-type calm. */
+  wrap = (WrapFn)(void*)GetProcAddress(module, "wrap");
+  wrap_free = (WrapFreeFn)(void*)GetProcAddress(module, "wrap_free");
+  if (wrap == NULL || wrap_free == NULL) {
+    snprintf(why, size, "GetProcAddress found no wrap or no wrap_free");
+    return 0;
+  }
+  module_directory(NULL, exe_dir, MAX_PATH + 1);
+  module_directory(module, dll_dir, MAX_PATH + 1);
+  if (exe_dir[0] == L'\0' || _wcsicmp(exe_dir, dll_dir) != 0) {
+    snprintf(why, size, "loaded a brenlow_native_tools.dll from another directory: %ls", dll_dir);
+    return 0;
+  }
+  return 1;
+}
+
+typedef struct Thread {
+  HANDLE handle;
+  ThreadBody body;
+  void* argument;
+} Thread;
+
+static DWORD WINAPI thread_entry(LPVOID thread) {
+  Thread* t = thread;
+  t->body(t->argument);
+  return 0;
+}
+
+static int thread_start(Thread* t, ThreadBody body, void* argument) {
+  t->body = body;
+  t->argument = argument;
+  t->handle = CreateThread(NULL, 0, thread_entry, t, 0, NULL);
+  return t->handle != NULL;
+}
+
+static void thread_join(Thread* t) {
+  WaitForSingleObject(t->handle, INFINITE);
+  CloseHandle(t->handle);
+}
+
+typedef HANDLE Semaphore;
+
+static int semaphore_init(Semaphore* s, int count) {
+  *s = CreateSemaphoreW(NULL, count, 0x7FFFFFFF, NULL);
+  return *s != NULL;
+}
+static void semaphore_wait(Semaphore* s) {
+  WaitForSingleObject(*s, INFINITE);
+}
+static void semaphore_post(Semaphore* s) {
+  ReleaseSemaphore(*s, 1, NULL);
+}
+static void semaphore_destroy(Semaphore* s) {
+  CloseHandle(*s);
+}
+
+#else /* POSIX */
+
+/* Only async-signal-safe calls from here on: write() of text and numbers. */
+static void write_text(const char* text) {
+  for (size_t left = strlen(text); left > 0;) {
+    ssize_t n = write(STDOUT_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= (size_t)n;
+  }
+}
+
+static void write_number(long value) {
+  char digits[24];
+  size_t at = sizeof digits;
+  digits[--at] = '\0';
+  do {
+    digits[--at] = (char)('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && at > 0);
+  write_text(digits + at);
+}
+
+static void on_crash(int signal_number) {
+  ++failed;
+  write_text("FAIL ");
+  write_text(current_check);
+  write_text(": crashed with signal ");
+  write_number(signal_number);
+  write_text("\n");
+  write_number(passed);
+  write_text(" passed, ");
+  write_number(failed);
+  write_text(" failed\n");
+  _exit(1);
+}
+
+static void report_crashes(void) {
+  static const int signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+  struct sigaction action;
+  /* Whole lines only in stdout's buffer, so that what the handler writes
+   * comes after everything printed before. */
+  setvbuf(stdout, NULL, _IOLBF, 0);
+  memset(&action, 0, sizeof action);
+  action.sa_handler = on_crash;
+  sigemptyset(&action.sa_mask);
+  for (size_t i = 0; i < sizeof signals / sizeof signals[0]; ++i)
+    sigaction(signals[i], &action, NULL);
+}
+
+/* The directory part of `path`, in place. */
+static void directory_of(char* path) {
+  char* slash = strrchr(path, '/');
+  if (slash != NULL) *slash = '\0';
+}
+
+/* Room for the messages of load_library(), a path among them. */
+enum { kLoadMessageSize = PATH_MAX + 128 };
+
+/* By file name, as the dynamic loader finds it (the program's run path is
+ * its own directory). */
+static int load_library(char* why, size_t size) {
+  char program[PATH_MAX];
+  char library[PATH_MAX];
+  Dl_info info;
+  void* handle = dlopen("libbrenlow_native_tools.so", RTLD_NOW | RTLD_LOCAL);
+  if (handle == NULL) {
+    snprintf(why, size, "dlopen(\"libbrenlow_native_tools.so\") failed: %s", dlerror());
+    return 0;
+  }
+  /* POSIX makes the object pointer that dlsym returns convertible to a
+   * function pointer. */
+  wrap = (WrapFn)dlsym(handle, "wrap");
+  wrap_free = (WrapFreeFn)dlsym(handle, "wrap_free");
+  if (wrap == NULL || wrap_free == NULL) {
+    snprintf(why, size, "dlsym found no wrap or no wrap_free");
+    return 0;
+  }
+  ssize_t n = readlink("/proc/self/exe", program, sizeof program);
+  if (n <= 0 || (size_t)n == sizeof program || dladdr((void*)wrap, &info) == 0 ||
+      info.dli_fname == NULL || realpath(info.dli_fname, library) == NULL) {
+    snprintf(why, size, "cannot tell where the program and the library lie");
+    return 0;
+  }
+  program[n] = '\0';
+  directory_of(program);
+  directory_of(library);
+  if (strcmp(program, library) != 0) {
+    snprintf(why, size, "loaded a libbrenlow_native_tools.so from another directory: %s", library);
+    return 0;
+  }
+  return 1;
+}
+
+typedef struct Thread {
+  pthread_t handle;
+  ThreadBody body;
+  void* argument;
+} Thread;
+
+static void* thread_entry(void* thread) {
+  Thread* t = thread;
+  t->body(t->argument);
+  return NULL;
+}
+
+static int thread_start(Thread* t, ThreadBody body, void* argument) {
+  t->body = body;
+  t->argument = argument;
+  return pthread_create(&t->handle, NULL, thread_entry, t) == 0;
+}
+
+static void thread_join(Thread* t) {
+  pthread_join(t->handle, NULL);
+}
+
+typedef sem_t Semaphore;
+
+static int semaphore_init(Semaphore* s, int count) {
+  return sem_init(s, 0, (unsigned)count) == 0;
+}
+static void semaphore_wait(Semaphore* s) {
+  while (sem_wait(s) != 0 && errno == EINTR) {
+  }
+}
+static void semaphore_post(Semaphore* s) {
+  sem_post(s);
+}
+static void semaphore_destroy(Semaphore* s) {
+  sem_destroy(s);
+}
+
+#endif
 
 /* ---- Byte strings and messages --------------------------------------------- */
 
@@ -502,37 +747,37 @@ typedef struct HandOff {
   Item queue[kQueueSlots];
   size_t head;
   size_t tail;
-  CRITICAL_SECTION lock;
-  HANDLE free_slots;
-  HANDLE filled_slots;
-  volatile LONG made;
-  volatile LONG freed;
-  volatile LONG mismatches;
+  Semaphore lock; /* a count of 1: one thread at a time moves head or tail */
+  Semaphore free_slots;
+  Semaphore filled_slots;
+  atomic_long made;
+  atomic_long freed;
+  atomic_long mismatches;
   char first_mismatch[512];
 } HandOff;
 
 static void put(HandOff* h, Item item) {
-  WaitForSingleObject(h->free_slots, INFINITE);
-  EnterCriticalSection(&h->lock);
+  semaphore_wait(&h->free_slots);
+  semaphore_wait(&h->lock);
   h->queue[h->tail] = item;
   h->tail = (h->tail + 1) % kQueueSlots;
-  LeaveCriticalSection(&h->lock);
-  ReleaseSemaphore(h->filled_slots, 1, NULL);
+  semaphore_post(&h->lock);
+  semaphore_post(&h->filled_slots);
 }
 
 static Item take(HandOff* h) {
   Item item;
-  WaitForSingleObject(h->filled_slots, INFINITE);
-  EnterCriticalSection(&h->lock);
+  semaphore_wait(&h->filled_slots);
+  semaphore_wait(&h->lock);
   item = h->queue[h->head];
   h->head = (h->head + 1) % kQueueSlots;
-  LeaveCriticalSection(&h->lock);
-  ReleaseSemaphore(h->free_slots, 1, NULL);
+  semaphore_post(&h->lock);
+  semaphore_post(&h->free_slots);
   return item;
 }
 
 static void note_mismatch(HandOff* h, const char* name, const char* what) {
-  if (InterlockedIncrement(&h->mismatches) == 1)
+  if (atomic_fetch_add(&h->mismatches, 1) == 0)
     snprintf(h->first_mismatch, sizeof h->first_mismatch, "%s: %s", name, what);
 }
 
@@ -547,7 +792,7 @@ static int same_record(const void* a, const void* b) {
   return 1;
 }
 
-static DWORD WINAPI produce(LPVOID argument) {
+static void produce(void* argument) {
   HandOff* h = argument;
   for (int round = 0; round < kRounds; ++round) {
     for (size_t i = 0; i < h->case_count; ++i) {
@@ -560,126 +805,94 @@ static DWORD WINAPI produce(LPVOID argument) {
         continue;
       }
       if (record == NULL) continue;
-      InterlockedIncrement(&h->made);
+      atomic_fetch_add(&h->made, 1);
       Item item = {record, (int)i};
       put(h, item);
     }
   }
-  return 0;
 }
 
-static DWORD WINAPI consume(LPVOID argument) {
+static void consume(void* argument) {
   HandOff* h = argument;
   for (;;) {
     Item item = take(h);
-    if (item.case_index < 0) return 0;
+    if (item.case_index < 0) return;
     if (!same_record(item.record, h->reference[item.case_index]))
       note_mismatch(h, h->cases[item.case_index].name, "differs from the main thread's record");
     wrap_free(item.record);
-    InterlockedIncrement(&h->freed);
+    atomic_fetch_add(&h->freed, 1);
   }
 }
 
 static void check_threads(const Case* cases, size_t case_count) {
   static HandOff h; /* large: keep it off the stack */
-  HANDLE producers[kProducers];
-  HANDLE consumers[kConsumers];
+  Thread producers[kProducers];
+  Thread consumers[kConsumers];
   char why[640] = "";
   int started = 1;
   current_check = "threads_hand_off_records";
-  memset(&h, 0, sizeof h);
   h.cases = cases;
   h.case_count = case_count;
+  h.head = h.tail = 0;
+  atomic_init(&h.made, 0);
+  atomic_init(&h.freed, 0);
+  atomic_init(&h.mismatches, 0);
   h.reference = calloc(case_count == 0 ? 1 : case_count, sizeof *h.reference);
-  for (size_t i = 0; h.reference != NULL && i < case_count; ++i)
-    if (cases[i].error == NULL) h.reference[i] = wrap(input_of(&cases[i]), cases[i].width);
-  InitializeCriticalSection(&h.lock);
-  h.free_slots = CreateSemaphoreW(NULL, kQueueSlots, kQueueSlots, NULL);
-  h.filled_slots = CreateSemaphoreW(NULL, 0, kQueueSlots, NULL);
-  if (h.reference == NULL || h.free_slots == NULL || h.filled_slots == NULL) {
+  if (h.reference == NULL || !semaphore_init(&h.lock, 1) ||
+      !semaphore_init(&h.free_slots, kQueueSlots) || !semaphore_init(&h.filled_slots, 0)) {
     report("threads_hand_off_records", 0, "could not set up the queue");
+    free(h.reference);
     return;
   }
+  for (size_t i = 0; i < case_count; ++i)
+    if (cases[i].error == NULL) h.reference[i] = wrap(input_of(&cases[i]), cases[i].width);
   for (int i = 0; i < kConsumers; ++i)
-    started &= (consumers[i] = CreateThread(NULL, 0, consume, &h, 0, NULL)) != NULL;
+    started &= thread_start(&consumers[i], consume, &h);
   for (int i = 0; i < kProducers; ++i)
-    started &= (producers[i] = CreateThread(NULL, 0, produce, &h, 0, NULL)) != NULL;
+    started &= thread_start(&producers[i], produce, &h);
   if (!started) {
     /* Nothing to recover: the threads that did start may wait forever. */
-    report("threads_hand_off_records", 0, "CreateThread failed");
+    report("threads_hand_off_records", 0, "a thread could not be started");
     print_totals();
-    ExitProcess(1);
+    exit(1);
   }
-  WaitForMultipleObjects(kProducers, producers, TRUE, INFINITE);
+  for (int i = 0; i < kProducers; ++i)
+    thread_join(&producers[i]);
   for (int i = 0; i < kConsumers; ++i) {
     Item stop = {NULL, -1};
     put(&h, stop);
   }
-  WaitForMultipleObjects(kConsumers, consumers, TRUE, INFINITE);
-  for (int i = 0; i < kProducers; ++i)
-    CloseHandle(producers[i]);
   for (int i = 0; i < kConsumers; ++i)
-    CloseHandle(consumers[i]);
-  CloseHandle(h.free_slots);
-  CloseHandle(h.filled_slots);
-  DeleteCriticalSection(&h.lock);
+    thread_join(&consumers[i]);
+  semaphore_destroy(&h.lock);
+  semaphore_destroy(&h.free_slots);
+  semaphore_destroy(&h.filled_slots);
   for (size_t i = 0; i < case_count; ++i)
     wrap_free(h.reference[i]);
   free(h.reference);
 
-  if (h.mismatches != 0)
-    snprintf(why, sizeof why, "%ld mismatches, the first: %s", (long)h.mismatches,
-             h.first_mismatch);
-  else if (h.made == 0)
+  const long mismatches = atomic_load(&h.mismatches);
+  const long made = atomic_load(&h.made);
+  const long freed = atomic_load(&h.freed);
+  if (mismatches != 0)
+    snprintf(why, sizeof why, "%ld mismatches, the first: %s", mismatches, h.first_mismatch);
+  else if (made == 0)
     snprintf(why, sizeof why, "no records were made");
-  else if (h.freed != h.made)
-    snprintf(why, sizeof why, "%ld records made, %ld freed", (long)h.made, (long)h.freed);
+  else if (freed != made)
+    snprintf(why, sizeof why, "%ld records made, %ld freed", made, freed);
   report("threads_hand_off_records", why[0] == '\0', why);
 }
 
 /* ---- Loading ------------------------------------------------------------------- */
 
-/* The directory part of a module's path, in `out`. */
-static void module_directory(HMODULE module, wchar_t* out, DWORD size) {
-  DWORD n = GetModuleFileNameW(module, out, size);
-  if (n == 0 || n == size) n = 0;
-  out[n] = L'\0';
-  wchar_t* slash = wcsrchr(out, L'\\');
-  if (slash != NULL) *slash = L'\0';
-}
-
-/* Loads the DLL by module name and finds both exports by name. The DLL must
- * be the copy next to this program. */
+/* Loads the library and finds both exports by name. */
 static int load(void) {
-  char why[160];
-  wchar_t exe_dir[MAX_PATH + 1];
-  wchar_t dll_dir[MAX_PATH + 1];
+  char why[kLoadMessageSize];
   current_check = "load";
-  HMODULE module = LoadLibraryW(L"brenlow_native_tools");
-  if (module == NULL) {
-    snprintf(why, sizeof why, "LoadLibraryW(L\"brenlow_native_tools\") failed, error %lu",
-             (unsigned long)GetLastError());
-    report("load", 0, why);
-    return 0;
-  }
-  /* Casting a FARPROC to another function pointer type is how GetProcAddress
-   * is meant to be used; go through void* to keep -Wcast-function-type calm. */
-  wrap = (WrapFn)(void*)GetProcAddress(module, "wrap");
-  wrap_free = (WrapFreeFn)(void*)GetProcAddress(module, "wrap_free");
-  if (wrap == NULL || wrap_free == NULL) {
-    report("load", 0, "GetProcAddress found no wrap or no wrap_free");
-    return 0;
-  }
-  module_directory(NULL, exe_dir, MAX_PATH + 1);
-  module_directory(module, dll_dir, MAX_PATH + 1);
-  if (exe_dir[0] == L'\0' || _wcsicmp(exe_dir, dll_dir) != 0) {
-    snprintf(why, sizeof why, "loaded a brenlow_native_tools.dll from another directory: %ls",
-             dll_dir);
-    report("load", 0, why);
-    return 0;
-  }
-  report("load", 1, "");
-  return 1;
+  why[0] = '\0';
+  const int ok = load_library(why, sizeof why);
+  report("load", ok, why);
+  return ok;
 }
 
 int main(int argc, char** argv) {
@@ -690,7 +903,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "usage: %s path/to/wrap_cases.tsv\n", argv[0]);
     return 2;
   }
-  SetUnhandledExceptionFilter(on_crash);
+  report_crashes();
   if (!load()) {
     print_totals();
     return 1;

@@ -1,12 +1,15 @@
-# Runs the Windows host on a case file of wrong expectations and checks that
-# it reports each of them: one "FAIL <name>: ..." line for every name in
+# Runs the C host on a case file of wrong expectations and checks that it
+# reports each of them: one "FAIL <name>: ..." line for every name in
 # FAILING (comma separated), none for PASSING, the closing line with that many
-# failures, and a failing exit code.
+# failures, and a failing exit code. RUNNER is the command that runs the host
+# on the build machine (Wine, or qemu-user and its options, comma separated),
+# or empty for none.
 #
-#   cmake -DWINE64=... -DHOST=... -DCASES=... -DPASSING=a,b -DFAILING=c,d
+#   cmake -DRUNNER=... -DHOST=... -DCASES=... -DPASSING=a,b -DFAILING=c,d
 #         -P expect_host_failures.cmake
 cmake_minimum_required(VERSION 3.25)
-execute_process(COMMAND ${WINE64} ${HOST} ${CASES} RESULT_VARIABLE result OUTPUT_VARIABLE output)
+string(REPLACE "," ";" runner "${RUNNER}")
+execute_process(COMMAND ${runner} ${HOST} ${CASES} RESULT_VARIABLE result OUTPUT_VARIABLE output)
 message("${output}")
 string(REPLACE "," ";" failing "${FAILING}")
 string(REPLACE "," ";" passing "${PASSING}")
