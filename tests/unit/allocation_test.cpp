@@ -4,43 +4,55 @@
 // per line, each of exactly the size the record needs; wrap_free() gives
 // every one of them back.
 //
-// This program supplies malloc and its relatives itself (over glibc's own
-// __libc_ ones), so the library's calls come here. AddressSanitizer and
-// ThreadSanitizer supply them too, so the test is left out of those builds.
+// Without sanitizers this program supplies malloc and its relatives itself
+// (over glibc's own __libc_ ones), so the library's calls come here. The
+// sanitizers supply them too; there their hooks report every block instead
+// (realloc as a new block and the old one released).
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "brenlow_native_tools.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BRENLOW_SANITIZER_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define BRENLOW_SANITIZER_HOOKS 1
+#endif
+#endif
+
+#if defined(BRENLOW_SANITIZER_HOOKS)
+#include <sanitizer/allocator_interface.h>
+#else
 extern "C" {
 void* __libc_malloc(std::size_t);
 void* __libc_calloc(std::size_t, std::size_t);
 void* __libc_realloc(void*, std::size_t);
 void __libc_free(void*);
 }
+#endif
 
 namespace {
 
 // The blocks that are live while recording, with their requested sizes, in
 // a fixed table: the allocator must not allocate to keep its books.
 struct Block {
-  void* address;
+  const volatile void* address;
   std::size_t size;
 };
 constexpr std::size_t kMaxBlocks = 1 << 16;
 Block live[kMaxBlocks];
 std::size_t live_count = 0;
-std::size_t allocation_calls = 0;  // malloc, calloc and realloc
+std::size_t allocation_calls = 0;  // blocks asked for: malloc, calloc and realloc
 std::atomic<bool> is_recording{false};
 bool table_full = false;
 
-void note_allocated(void* address, std::size_t size) {
+void note_allocated(const volatile void* address, std::size_t size) {
   if (address == nullptr) return;
   if (live_count == kMaxBlocks) {
     table_full = true;
@@ -49,7 +61,7 @@ void note_allocated(void* address, std::size_t size) {
   live[live_count++] = {address, size};
 }
 
-void note_released(void* address) {
+void note_released(const volatile void* address) {
   for (std::size_t i = 0; i < live_count; ++i) {
     if (live[i].address == address) {
       live[i] = live[--live_count];
@@ -58,13 +70,37 @@ void note_released(void* address) {
   }
 }
 
+bool recording() {
+  return is_recording.load(std::memory_order_relaxed);
+}
+
 }  // namespace
+
+#if defined(BRENLOW_SANITIZER_HOOKS)
+
+namespace {
+
+void on_malloc(const volatile void* block, std::size_t size) {
+  if (!recording()) return;
+  ++allocation_calls;
+  note_allocated(block, size);
+}
+
+void on_free(const volatile void* block) {
+  if (block != nullptr && recording()) note_released(block);
+}
+
+const int hooks_installed = __sanitizer_install_malloc_and_free_hooks(on_malloc, on_free);
+
+}  // namespace
+
+#else
 
 extern "C" {
 
 void* malloc(std::size_t size) {
   void* block = __libc_malloc(size);
-  if (is_recording.load(std::memory_order_relaxed)) {
+  if (recording()) {
     ++allocation_calls;
     note_allocated(block, size);
   }
@@ -73,7 +109,7 @@ void* malloc(std::size_t size) {
 
 void* calloc(std::size_t count, std::size_t size) {
   void* block = __libc_calloc(count, size);
-  if (is_recording.load(std::memory_order_relaxed)) {
+  if (recording()) {
     ++allocation_calls;
     note_allocated(block, count * size);
   }
@@ -82,7 +118,7 @@ void* calloc(std::size_t count, std::size_t size) {
 
 void* realloc(void* old, std::size_t size) {
   void* block = __libc_realloc(old, size);
-  if (is_recording.load(std::memory_order_relaxed)) {
+  if (recording()) {
     ++allocation_calls;
     if (block != nullptr || size == 0) note_released(old);
     note_allocated(block, size);
@@ -91,11 +127,13 @@ void* realloc(void* old, std::size_t size) {
 }
 
 void free(void* block) {
-  if (block != nullptr && is_recording.load(std::memory_order_relaxed)) note_released(block);
+  if (block != nullptr && recording()) note_released(block);
   __libc_free(block);
 }
 
 }  // extern "C"
+
+#endif
 
 namespace {
 
@@ -115,7 +153,7 @@ class Recording {
   void stop() { is_recording = false; }
 };
 
-const Block* find_live(const void* address) {
+const Block* find_live(const volatile void* address) {
   for (std::size_t i = 0; i < live_count; ++i) {
     if (live[i].address == address) return &live[i];
   }
@@ -133,6 +171,9 @@ std::string long_text() {
 }
 
 TEST(Allocation, NullAndMalformedTextAllocateNothing) {
+#if defined(BRENLOW_SANITIZER_HOOKS)
+  ASSERT_NE(hooks_installed, 0) << "the sanitizer's allocator hooks are not installed";
+#endif
   const std::string valid = long_text();
   // Each kind of fault in well-formed UTF-8 (one byte that is never a lead,
   // a stray continuation, an overlong form, a surrogate, a code point above
