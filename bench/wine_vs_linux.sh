@@ -70,7 +70,7 @@ quiet cmake -S "$root" -B "$out/windows-library" "${common[@]}" "${library[@]}" 
 quiet cmake --build "$out/windows-library" --target brenlow_native_tools -j "$jobs"
 quiet cmake -S "$root/bench/timing_host" -B "$out/windows-host" "${common[@]}" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DBRENLOW_DLL="$out/windows-library/src/brenlow_native_tools.dll"
+  -DBRENLOW_TIMING_HOST_DLL="$out/windows-library/src/brenlow_native_tools.dll"
 quiet cmake --build "$out/windows-host"
 
 # A private prefix, made once (wineboot takes a while) and kept. No display,
