@@ -13,10 +13,18 @@ import argparse
 import json
 import sys
 
-# Throughput the library should reach against the peer at width 80.
-GOALS = {"english": 10.0, "japanese": 5.0, "chinese": 5.0, "mixed": 5.0}
+# Throughput the library should reach against the peer, ours / ICU, by
+# width: English at width 80, every other text at width 80, every text at
+# width 20.
+GOAL_ENGLISH_80 = 12.0
+GOAL_OTHER_80 = 6.0
+GOAL_ANY_20 = 3.5
+# ICU breaks Thai with a dictionary, the default rules don't: its ratio
+# compares different work.
+NOT_LIKE_FOR_LIKE = {"thai"}
 # Table order; names not listed follow in alphabetical order.
-CORPUS_ORDER = ["english", "japanese", "chinese", "korean", "thai", "arabic", "russian", "hindi", "mixed"]
+CORPUS_ORDER = ["english", "japanese", "chinese", "korean", "thai", "arabic", "russian", "hindi",
+                "german", "greek", "hebrew", "vietnamese", "mixed"]
 SHAPE_ORDER = ["prose_mixed", "no_break_ascii", "no_break_thai", "open_spaces", "combining_marks",
                "regional_indicators", "zwj_chain", "crlf", "width_0", "width_max"]
 
@@ -42,6 +50,15 @@ def load_runs(path):
     return data.get("context", {}), by_name, bool(medians), repetitions
 
 
+def goal(corpus, width):
+    """The least ours / ICU ratio for a text at a width, or None."""
+    if width == 80:
+        return GOAL_ENGLISH_80 if corpus == "english" else GOAL_OTHER_80
+    if width == 20:
+        return GOAL_ANY_20
+    return None
+
+
 def ns_per_byte(run):
     return run["cpu_time"] * TIME_UNITS[run.get("time_unit", "ns")] / run["bytes"]
 
@@ -59,26 +76,53 @@ def throughput_table(runs, out):
     corpora = ordered(corpora, CORPUS_ORDER)
     if not corpora:
         return
-    out.append("| text | width | ours MiB/s | ours M lines/s | ICU MiB/s | ICU M lines/s | ours / ICU | goal |")
-    out.append("|---|---:|---:|---:|---:|---:|---:|---|")
+    out.append("| text | width | ours MiB/s | ours M lines/s | ICU MiB/s | ICU M lines/s | ours / ICU "
+               "| goal | floor MiB/s | ours / floor |")
+    out.append("|---|---:|---:|---:|---:|---:|---:|---|---:|---:|")
+    met, missed = [], []
     for corpus in corpora:
         for width in widths:
             ours = runs.get(f"wrap/{corpus}/{width}")
             peer = runs.get(f"icu/{corpus}/{width}")
+            floor = runs.get(f"floor/{corpus}/{width}")
             if ours is None:
                 continue
-            row = [corpus, str(width), f"{ours['bytes_per_second'] / MIB:.1f}",
+            mark = " \u2020" if corpus in NOT_LIKE_FOR_LIKE else ""
+            row = [corpus + mark, str(width), f"{ours['bytes_per_second'] / MIB:.1f}",
                    f"{ours['lines_per_second'] / 1e6:.2f}"]
-            goal = ""
+            wanted = goal(corpus, width)
+            goal_cell = ""
             if peer is not None:
                 ratio = ours["bytes_per_second"] / peer["bytes_per_second"]
                 row += [f"{peer['bytes_per_second'] / MIB:.1f}", f"{peer['lines_per_second'] / 1e6:.2f}",
                         f"**{ratio:.2f}x**"]
-                if width == 80 and corpus in GOALS:
-                    goal = f">= {GOALS[corpus]:g}x: {'met' if ratio >= GOALS[corpus] else 'not met'}"
+                if wanted is not None:
+                    ok = ratio >= wanted
+                    goal_cell = f">= {wanted:g}x: {'met' if ok else '**not met**'}"
+                    (met if ok else missed).append(f"{corpus}/{width} {ratio:.2f}x")
             else:
                 row += ["", "", ""]
-            out.append("| " + " | ".join(row + [goal]) + " |")
+            row.append(goal_cell)
+            if floor is not None:
+                row += [f"{floor['bytes_per_second'] / MIB:.1f}",
+                        f"{ours['bytes_per_second'] / floor['bytes_per_second']:.2f}"]
+            else:
+                row += ["", ""]
+            out.append("| " + " | ".join(row) + " |")
+    out.append("")
+    if met or missed:
+        out.append(f"Goals (width 80: English >= {GOAL_ENGLISH_80:g}x, every other text >= "
+                   f"{GOAL_OTHER_80:g}x; width 20: every text >= {GOAL_ANY_20:g}x): "
+                   f"**{len(met)} of {len(met) + len(missed)} met**"
+                   + (f"; not met: {', '.join(missed)}." if missed else "."))
+        out.append("")
+    out.append("\u2020 ICU breaks Thai by dictionary (at word boundaries inside runs of letters); "
+               "the library follows the default rules, which give no break inside a run of Thai letters, "
+               "so the Thai ratio compares different work and is not like for like.")
+    out.append("")
+    out.append("The floor allocates, copies and frees the same lines as `wrap` gives (the record, an "
+               "array of `count` slots and one block of exactly length + 1 bytes per line), with no "
+               "Unicode work; `ours / floor` is the share of that speed the library reaches.")
 
 
 def size_label(size):
@@ -160,7 +204,8 @@ def main():
     context, runs, medians, repetitions = load_runs(args.bench_json)
     out = []
     what = f"medians of {repetitions} repetitions" if medians else "single runs"
-    out.append(f"Throughput of `wrap` + `wrap_free` on 1 MiB of each text ({what}, CPU time, "
+    out.append(f"Throughput of `wrap` + `wrap_free` on 1 MiB of each text, beside the ICU peer and the "
+               f"copy floor ({what}, CPU time, "
                f"one run on {context.get('num_cpus', '?')} x {context.get('mhz_per_cpu', '?')} MHz; "
                f"ICU {context.get('icu_version', '?')}):")
     out.append("")

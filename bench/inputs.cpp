@@ -13,8 +13,9 @@
 namespace bench {
 
 const std::vector<std::string>& corpus_names() {
-  static const std::vector<std::string> names = {"english", "japanese", "chinese", "korean", "thai",
-                                                 "arabic",  "russian",  "hindi",   "mixed"};
+  static const std::vector<std::string> names = {
+      "english", "japanese", "chinese", "korean", "thai",       "arabic", "russian",
+      "hindi",   "german",   "greek",   "hebrew", "vietnamese", "mixed"};
   return names;
 }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (build-bench/ unless BUILD_DIR is set),
 # runs them with repetitions and prints the performance tables as markdown:
-# throughput beside the ICU peer, cost per byte across sizes and shapes,
-# peak heap of one call. Extra arguments go to brenlow_bench, e.g.
+# throughput beside the ICU peer and the copy floor, cost per byte across
+# sizes and shapes, peak heap of one call, and (when mingw-w64 and Wine are
+# there) the DLL under Wine beside the .so. Extra arguments go to
+# brenlow_bench, e.g.
 #   bash bench/run.sh --benchmark_filter='^(wrap|icu)/'
 # The raw results stay in BUILD_DIR/bench-results/.
 set -euo pipefail
@@ -24,3 +26,21 @@ mkdir -p "$results"
 "$build/bench/brenlow_memory" --json="$results/memory.json" >&2
 python3 "$root/bench/compare.py" "$results/bench.json" --memory "$results/memory.json" |
   tee "$results/performance.md"
+
+# The DLL under Wine beside the .so (about a minute more): by default when
+# mingw-w64 and Wine are installed; BENCH_WINE=0 leaves it out, BENCH_WINE=1
+# insists on it.
+wine=${BENCH_WINE:-auto}
+if [[ $wine == auto ]]; then
+  wine=0
+  if command -v x86_64-w64-mingw32-gcc-posix >/dev/null &&
+    { command -v wine64 >/dev/null || [[ -x /usr/lib/wine/wine64 ]]; }; then
+    wine=1
+  else
+    echo "mingw-w64 or wine64 missing: no DLL timing under Wine" >&2
+  fi
+fi
+if [[ $wine == 1 ]]; then
+  echo | tee -a "$results/performance.md"
+  BUILD_DIR=$build bash "$root/bench/wine_vs_linux.sh" | tee -a "$results/performance.md"
+fi

@@ -1,5 +1,6 @@
-// Throughput of wrap + wrap_free beside the ICU peer on the corpus, and the
-// cost per byte of the library across input sizes and adversarial shapes.
+// Throughput of wrap + wrap_free beside the ICU peer and the copy floor on
+// the corpus, and the cost per byte of the library across input sizes and
+// adversarial shapes.
 //
 //   brenlow_bench [benchmark flags] [--mismatch_examples=N]
 //
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "brenlow_native_tools.h"
+#include "copy_floor.h"
 #include "icu_wrap.h"
 #include "inputs.h"
 
@@ -34,6 +36,15 @@ constexpr std::size_t kLinearSizes[] = {4 * kKiB, 64 * kKiB, 1 * kMiB, 16 * kMiB
 using WrapFunction = WrappedLines* (*)(const char*, std::uint32_t);
 using FreeFunction = void (*)(WrappedLines*);
 
+void set_counters(benchmark::State& state, const std::string& text, std::int64_t lines) {
+  const auto iterations = static_cast<std::int64_t>(state.iterations());
+  state.SetBytesProcessed(iterations * static_cast<std::int64_t>(text.size()));
+  state.counters["lines_per_second"] =
+      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+  state.counters["lines"] = static_cast<double>(iterations ? lines / iterations : 0);
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+
 void run(benchmark::State& state, const std::string& text, std::uint32_t width,
          WrapFunction wrap_text, FreeFunction free_text) {
   std::int64_t lines = 0;
@@ -46,12 +57,31 @@ void run(benchmark::State& state, const std::string& text, std::uint32_t width,
     lines += result->count;
     free_text(result);
   }
-  const auto iterations = static_cast<std::int64_t>(state.iterations());
-  state.SetBytesProcessed(iterations * static_cast<std::int64_t>(text.size()));
-  state.counters["lines_per_second"] =
-      benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
-  state.counters["lines"] = static_cast<double>(iterations ? lines / iterations : 0);
-  state.counters["bytes"] = static_cast<double>(text.size());
+  set_counters(state, text, lines);
+}
+
+// The copy floor on the lines `wrap` gives for `text`: the same blocks
+// allocated, filled and freed, without any Unicode work. Where the lines
+// lie is found before the timing starts.
+void run_floor(benchmark::State& state, const std::string& text, std::uint32_t width) {
+  WrappedLines* result = wrap(text.c_str(), width);
+  CopyFloorPlan plan;
+  const bool planned =
+      result != nullptr && copy_floor_plan(&plan, text.data(), text.size(), result) == 0;
+  wrap_free(result);
+  if (!planned) {
+    state.SkipWithError("the lines of wrap were not found in the text");
+    return;
+  }
+  std::int64_t lines = 0;
+  for (auto _ : state) {
+    WrappedLines* copy = copy_floor_copy(&plan);
+    benchmark::DoNotOptimize(copy);
+    lines += copy->count;
+    copy_floor_free(copy);
+  }
+  copy_floor_plan_release(&plan);
+  set_counters(state, text, lines);
 }
 
 // The shape runs make their input on first use; only the latest one is
@@ -200,6 +230,9 @@ void register_benchmarks() {
           ("icu" + suffix).c_str(), [text, width](benchmark::State& state) {
             run(state, *text, width, bench::icu_wrap, bench::icu_wrap_free);
           });
+      benchmark::RegisterBenchmark(
+          ("floor" + suffix).c_str(),
+          [text, width](benchmark::State& state) { run_floor(state, *text, width); });
     }
   }
   for (const auto& shape : bench::shapes()) {

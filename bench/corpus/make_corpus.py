@@ -27,6 +27,11 @@ SOURCES = {
     "arabic": ("ar", ["glib20", "gtk20-properties"]),
     "russian": ("ru", ["glib20", "gtk20-properties"]),
     "hindi": ("hi", ["glib20", "gtk20-properties"]),
+    "german": ("de", ["glib20", "gtk20-properties"]),
+    "greek": ("el", ["glib20", "gtk20-properties"]),
+    # GLib's and GTK 2's property strings are mostly left in English in Hebrew.
+    "hebrew": ("he", ["glib20", "gtk20", "gtk30", "gdk-pixbuf"]),
+    "vietnamese": ("vi", ["glib20", "gtk20-properties"]),
 }
 MIXED = "mixed"
 TARGET_BYTES = 40 * 1024
@@ -51,6 +56,14 @@ def read_mo(path):
         yield data[id_off : id_off + id_len], data[str_off : str_off + str_len]
 
 
+# Marks that right-to-left catalogs put before strings they leave in English.
+BIDI_CONTROLS = dict.fromkeys([0x200E, 0x200F, 0x202A, 0x202B, 0x202C, 0x202D, 0x202E])
+
+
+def without_bidi_controls(text):
+    return text.translate(BIDI_CONTROLS).strip()
+
+
 def messages(path, keep_untranslated):
     """The translated messages of one catalog worth benchmarking on."""
     for msgid, msgstr in read_mo(path):
@@ -63,10 +76,10 @@ def messages(path, keep_untranslated):
                 text = line.decode("utf-8").strip()
                 if len(text.encode("utf-8")) < MIN_MESSAGE_BYTES:
                     continue
-                if not keep_untranslated and text.encode("utf-8") in (
+                if not keep_untranslated and without_bidi_controls(text).encode("utf-8") in (
                     part.strip() for part in b"\n".join(ids).split(b"\n")
                 ):
-                    continue  # left in English
+                    continue  # left in English (perhaps behind a direction mark)
                 if any(ord(c) < 0x20 or c == "\x7f" for c in text):
                     continue
                 yield text
