@@ -6,31 +6,40 @@
 
 namespace brenlow {
 
-void LineList::append(std::string_view line) noexcept {
-  if (size_ == max_lines_) {
-    overflowed_ = true;
-    return;
-  }
-  if (size_ == capacity_) {
+LineList::~LineList() {
+  // A list has an array only once it has copied a line.
+  release_lines(lines_, copied_);
+}
+
+void LineList::copy_pending() noexcept {
+  const std::size_t needed = copied_ + pending_count_;
+  if (needed > capacity_) {
     // Grow by half: the slack stays small next to the lines themselves.
-    capacity_ = capacity_ < 16 ? 16 : capacity_ + capacity_ / 2;
-    lines_ = static_cast<char**>(memory::reallocate(lines_, capacity_ * sizeof(char*)));
+    std::size_t capacity = capacity_ < 16 ? 16 : capacity_ + capacity_ / 2;
+    if (capacity < needed) capacity = needed;
+    lines_ = static_cast<char**>(memory::reallocate(lines_, capacity * sizeof(char*)));
+    capacity_ = capacity;
   }
-  auto* copy = static_cast<char*>(memory::allocate(line.size() + 1));
-  if (!line.empty()) std::memcpy(copy, line.data(), line.size());
-  copy[line.size()] = '\0';
-  lines_[size_++] = copy;
+  for (std::size_t i = 0; i < pending_count_; ++i) {
+    const std::string_view line = pending_[i];
+    auto* copy = static_cast<char*>(memory::allocate(line.size() + 1));
+    if (!line.empty()) std::memcpy(copy, line.data(), line.size());
+    copy[line.size()] = '\0';
+    lines_[copied_++] = copy;
+  }
+  pending_count_ = 0;
 }
 
 char** LineList::take_lines() noexcept {
+  if (pending_count_ != 0) copy_pending();
   char** lines = nullptr;
-  if (size_ != 0) {
-    lines = static_cast<char**>(memory::reallocate(lines_, size_ * sizeof(char*)));
-  } else {
-    memory::release(lines_);
+  if (copied_ != 0) {
+    lines = copied_ == capacity_
+                ? lines_
+                : static_cast<char**>(memory::reallocate(lines_, copied_ * sizeof(char*)));
   }
   lines_ = nullptr;
-  size_ = capacity_ = 0;
+  copied_ = capacity_ = 0;
   return lines;
 }
 

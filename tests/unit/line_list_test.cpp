@@ -15,11 +15,10 @@ namespace {
 using brenlow::LineList;
 using brenlow::release_lines;
 
-TEST(LineList, KeepsCopiesInOrder) {
+TEST(LineList, KeepsLinesInOrderAndHandsOverCopies) {
   LineList list(100);
   std::string line = "first";
   list.append(line);
-  line = "changed";  // the list holds its own copy
   list.append("");
   list.append(std::string_view("ab\0cd", 5).substr(0, 2));
   ASSERT_EQ(list.size(), 3u);
@@ -27,15 +26,42 @@ TEST(LineList, KeepsCopiesInOrder) {
   EXPECT_EQ(list[1], "");
   EXPECT_EQ(list[2], "ab");
   EXPECT_FALSE(list.overflowed());
+  char** lines = list.take_lines();
+  line = "changed";  // the lines handed over are copies of their own
+  EXPECT_STREQ(lines[0], "first");
+  EXPECT_STREQ(lines[1], "");
+  EXPECT_STREQ(lines[2], "ab");
+  release_lines(lines, 3);
+}
+
+// Lines read back at every point of the batches in which they are copied.
+TEST(LineList, LinesReadBackBeforeAndAfterTheirCopy) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 1000; ++i)
+    texts.push_back(std::to_string(i * 7919));
+  LineList list(SIZE_MAX);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    list.append(texts[i]);
+    ASSERT_EQ(list.size(), i + 1);
+    for (std::size_t j = i < 300 ? 0 : i - 300; j <= i; ++j)
+      ASSERT_EQ(list[j], texts[j]) << j << " after " << i;
+  }
+  char** lines = list.take_lines();
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    ASSERT_STREQ(lines[i], texts[i].c_str());
+  release_lines(lines, texts.size());
 }
 
 // Counts that leave the growing array at least six slots larger than the
 // lines it holds (it starts at 16 slots and grows by half).
 TEST(LineList, TakeLinesGivesExactlySizeSlots) {
-  for (const std::size_t count : {1u, 2u, 10u, 17u, 25u, 100u, 1000u}) {
-    LineList list(SIZE_MAX);
+  for (const std::size_t count : {1u, 2u, 10u, 17u, 25u, 100u, 128u, 129u, 1000u}) {
+    std::vector<std::string> texts;
     for (std::size_t i = 0; i < count; ++i)
-      list.append(std::to_string(i));
+      texts.push_back(std::to_string(i));
+    LineList list(SIZE_MAX);
+    for (const std::string& text : texts)
+      list.append(text);
     char** lines = list.take_lines();
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(list.size(), 0u);
@@ -80,13 +106,14 @@ TEST(LineList, AppendsNothingOnceFull) {
 // and its NUL.
 TEST(LineList, LinesKeepTheirBytes) {
   const std::size_t lengths[] = {0, 1, 80, 8183, 70000, 3, 65472, 200};
-  LineList list(SIZE_MAX);
   std::vector<std::string> expected;
   for (std::size_t i = 0; i < 3000; ++i) {
     const std::size_t length = i % 7 == 0 ? lengths[(i / 7) % 8] : i % 90;
     expected.push_back(std::string(length, static_cast<char>('a' + i % 26)));
-    list.append(expected.back());
   }
+  LineList list(SIZE_MAX);
+  for (const std::string& line : expected)
+    list.append(line);
   const std::size_t count = list.size();
   char** lines = list.take_lines();
   ASSERT_EQ(count, expected.size());
@@ -98,9 +125,20 @@ TEST(LineList, LinesKeepTheirBytes) {
 // A list that is never taken releases its lines itself, also after an
 // overflow (AddressSanitizer reports any it does not).
 TEST(LineList, ReleasesItsLinesWhenNotTaken) {
+  const std::string text(70000, 'x');
+  LineList list(200);
+  for (std::size_t i = 0; i < 300; ++i)
+    list.append(std::string_view(text).substr(0, 100 * i));
+  EXPECT_TRUE(list.overflowed());
+  EXPECT_EQ(list.size(), 200u);
+  EXPECT_EQ(list[199].size(), 19900u);
+}
+
+TEST(LineList, ReleasesItsPendingLinesWhenNotTaken) {
+  const std::string text(70000, 'x');
   LineList list(5);
-  for (int i = 0; i < 8; ++i)
-    list.append(std::string(10000 * i, 'x'));
+  for (std::size_t i = 0; i < 8; ++i)
+    list.append(std::string_view(text).substr(0, 10000 * i));
   EXPECT_TRUE(list.overflowed());
   EXPECT_EQ(list.size(), 5u);
   EXPECT_EQ(list[4].size(), 40000u);
