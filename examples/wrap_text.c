@@ -11,7 +11,9 @@
 
 #include "brenlow_native_tools.h"
 
-static char* read_all(FILE* in) {
+/* Reads all of `in` into a NUL-terminated block; its length, without the
+ * terminator, in *length. */
+static char* read_all(FILE* in, size_t* length) {
   size_t size = 0, capacity = 4096;
   char* text = malloc(capacity);
   if (text == NULL) return NULL;
@@ -28,6 +30,7 @@ static char* read_all(FILE* in) {
     }
   }
   text[size] = '\0';
+  *length = size;
   return text;
 }
 
@@ -43,9 +46,19 @@ int main(int argc, char** argv) {
     fprintf(stderr, "WIDTH must be a whole number from 0 to 4294967295\n");
     return 2;
   }
-  char* input = argc == 3 ? NULL : read_all(stdin);
+  size_t input_length = 0;
+  char* input = argc == 3 ? NULL : read_all(stdin, &input_length);
   if (argc == 2 && input == NULL) {
     fprintf(stderr, "could not read standard input\n");
+    return 1;
+  }
+  /* The library reads the text up to its first NUL: say so rather than
+   * wrap only the part before it. */
+  const char* nul = input == NULL ? NULL : memchr(input, '\0', input_length);
+  if (nul != NULL) {
+    fprintf(stderr, "standard input holds a NUL byte at offset %zu, where the text would end\n",
+            (size_t)(nul - input));
+    free(input);
     return 1;
   }
   const char* text = argc == 3 ? argv[2] : input;

@@ -7,5 +7,5 @@ out=$root/build/example
 if [[ ! -f $out/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DBRENLOW_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$out" --target wrap_text -j "$(nproc)" >/dev/null
+cmake --build "$out" --target wrap_text -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >/dev/null
 exec "$out/examples/wrap_text" "$@"

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Installs the built library into a temporary prefix, moves the installed tree
-# somewhere else (nothing in it may depend on where it was installed), then
-# builds and runs consumers against it: the example, whose output must match
-# EXPECTED_OUTPUT, and the runner of the shared case file.
-#   installed_package.sh cmake|pkgconfig BUILD_DIR WORK_DIR EXPECTED_OUTPUT CASES_FILE CC CXX [GENERATOR]
+# Builds and runs consumers of the library: the example, whose output must
+# match EXPECTED_OUTPUT, and the runner of the shared case file.
+#   cmake, pkgconfig  install the library built in BUILD_DIR into a temporary
+#                     prefix, move the installed tree somewhere else (nothing
+#                     in it may depend on where it was installed) and build
+#                     the consumers against it, through find_package or
+#                     pkg-config;
+#   subdirectory      build the consumers with the repository added through
+#                     add_subdirectory, which must bring the library only: no
+#                     tests, no examples (BUILD_DIR is not used).
+#   installed_package.sh cmake|pkgconfig|subdirectory BUILD_DIR WORK_DIR EXPECTED_OUTPUT CASES_FILE CC CXX [GENERATOR]
 set -euo pipefail
 mode=$1 build=$2 work_parent=$3 expected=$4 cases=$5 cc=$6 cxx=$7 generator=${8:-}
 here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
 mkdir -p "$work_parent"
 work=$(mktemp -d "$work_parent/$mode.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -21,9 +28,34 @@ quiet() {  # runs a command, showing its output only when it fails
   }
 }
 
-quiet cmake --install "$build" --prefix "$work/installed"
-mv "$work/installed" "$work/moved"
-prefix=$work/moved
+# The installed library: the file with the full version, the link named by
+# its SONAME (libbrenlow_native_tools.so.MAJOR) and the plain name for the
+# linker, both links relative.
+check_installed_library() {
+  local libdir=$1 real soname
+  real=$(cd "$libdir" && ls libbrenlow_native_tools.so.*.*.*)
+  [[ -f $libdir/$real && ! -L $libdir/$real && $real =~ ^libbrenlow_native_tools\.so\.([0-9]+)\.[0-9]+\.[0-9]+$ ]] || {
+    echo "no versioned library file in $libdir: $(ls "$libdir")"
+    return 1
+  }
+  soname=libbrenlow_native_tools.so.${BASH_REMATCH[1]}
+  readelf -d "$libdir/$real" | grep -q "(SONAME).*\[$soname\]" || {
+    echo "$real has not the SONAME $soname: $(readelf -d "$libdir/$real" | grep SONAME)"
+    return 1
+  }
+  [[ $(readlink "$libdir/$soname") == "$real" && $(readlink "$libdir/libbrenlow_native_tools.so") == "$soname" ]] || {
+    echo "the links in $libdir are not $soname -> $real and libbrenlow_native_tools.so -> $soname"
+    ls -l "$libdir"
+    return 1
+  }
+}
+
+if [[ $mode != subdirectory ]]; then
+  quiet cmake --install "$build" --prefix "$work/installed"
+  mv "$work/installed" "$work/moved"
+  prefix=$work/moved
+  check_installed_library "$(dirname "$(find "$prefix" -name libbrenlow_native_tools.so)")"
+fi
 
 case $mode in
 cmake)
@@ -66,6 +98,27 @@ pkgconfig)
   export LD_LIBRARY_PATH=$libdir
   bash "$here/run_and_compare.sh" "$expected" "$work/wrap_example"
   "$work/wrap_cases" "$cases"
+  ;;
+subdirectory)
+  quiet cmake -S "$here/consumer-subdirectory" -B "$work/project" ${generator:+-G "$generator"} \
+    -DCMAKE_BUILD_TYPE=Release -DBRENLOW_SOURCE_DIR="$source_dir" \
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
+  quiet cmake --build "$work/project"
+  # Only the library: its tests (and the tools they look for) and examples
+  # stay out of a project that adds it.
+  tests=$(ctest --test-dir "$work/project" -N | tail -n 1)
+  [[ $tests == "Total Tests: 0" ]] || {
+    echo "the project has tests of the library: $tests"
+    exit 1
+  }
+  if grep -E '^(GTest_DIR|BRENLOW_MCS|BRENLOW_WINE64)[:=]' "$work/project/CMakeCache.txt" ||
+    [[ -n $(find "$work/project" -name wrap_text) ]]; then
+    echo "the library's tests or examples were configured in the project"
+    exit 1
+  fi
+  bash "$here/run_and_compare.sh" "$expected" "$work/project/wrap_example"
+  "$work/project/wrap_cases" "$cases"
   ;;
 *)
   echo "unknown mode $mode" >&2

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs the JavaScript host's pinned dependencies from its lock file into
-# DEST/node_modules, outside the source tree; the tests find them through
-# NODE_PATH.
+# Installs the Node.js host's pinned dependencies, development ones included
+# (TypeScript and Node's types, for the check of index.d.ts), from its lock
+# file into DEST/node_modules, outside the source tree.
 #   npm_ci.sh PACKAGE_DIR DEST [NPM]
 # koffi loads its prebuilt binary from the platform package
 # @koromix/koffi-<platform> in the lock file; --ignore-scripts skips koffi's

@@ -1,14 +1,25 @@
 # Checks a PE table of brenlow_native_tools.dll, from `objdump -p`:
 #   TABLE=imports  every imported DLL is KERNEL32.dll, msvcrt.dll or an
 #                  api-ms-win-crt-* DLL: the C++ runtime is linked in;
-#   TABLE=exports  the exports are exactly wrap and wrap_free, by name.
+#   TABLE=exports  the exports are exactly wrap and wrap_free, by name;
+#   TABLE=sections no debug data is left in the DLL (from `objdump -h`).
+# Each reports the DLL's size.
 #
-#   cmake -DOBJDUMP=... -DDLL=... -DTABLE=imports|exports -P check_dll_tables.cmake
+#   cmake -DOBJDUMP=... -DDLL=... -DTABLE=imports|exports|sections -P check_dll_tables.cmake
 cmake_minimum_required(VERSION 3.25)
-execute_process(COMMAND ${OBJDUMP} -p ${DLL} RESULT_VARIABLE result OUTPUT_VARIABLE dump
+file(SIZE ${DLL} size)
+math(EXPR kib "(${size} + 512) / 1024")
+message(STATUS "${DLL}: ${size} bytes (${kib} KiB)")
+
+if(TABLE STREQUAL "sections")
+  set(option -h)
+else()
+  set(option -p)
+endif()
+execute_process(COMMAND ${OBJDUMP} ${option} ${DLL} RESULT_VARIABLE result OUTPUT_VARIABLE dump
   ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "${OBJDUMP} -p ${DLL} failed (${result}): ${errors}")
+  message(FATAL_ERROR "${OBJDUMP} ${option} ${DLL} failed (${result}): ${errors}")
 endif()
 string(REPLACE ";" "," dump "${dump}")
 string(REPLACE "\n" ";" lines "${dump}")
@@ -58,6 +69,26 @@ elseif(TABLE STREQUAL "exports")
   if(NOT addresses MATCHES "^0*2$")
     message(FATAL_ERROR "the export address table holds '${addresses}' entries, not 2")
   endif()
+elseif(TABLE STREQUAL "sections")
+  # Lines of the form "  0 .text  0001c6f8  ...": index, name, size.
+  set(sections "")
+  set(debug "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^ *[0-9]+ ([^ ]+) +[0-9a-fA-F]+ ")
+      set(section ${CMAKE_MATCH_1})
+      list(APPEND sections ${section})
+      if(section MATCHES "^\\.z?debug")
+        list(APPEND debug ${section})
+      endif()
+    endif()
+  endforeach()
+  message(STATUS "sections: ${sections}")
+  if(NOT ".text" IN_LIST sections)
+    message(FATAL_ERROR "no .text section found: objdump's output was not understood")
+  endif()
+  if(debug)
+    message(FATAL_ERROR "the release DLL still holds debug data: ${debug}")
+  endif()
 else()
-  message(FATAL_ERROR "TABLE must be imports or exports, is '${TABLE}'")
+  message(FATAL_ERROR "TABLE must be imports, exports or sections, is '${TABLE}'")
 endif()

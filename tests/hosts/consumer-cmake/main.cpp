@@ -3,11 +3,14 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 // The lines of wrap(text, width), or nothing when text is not well-formed UTF-8.
+// The library reads up to the first NUL, so a text holding one is refused.
 std::optional<std::vector<std::string>> wrap_lines(const std::string& text, uint32_t width) {
+  if (text.find('\0') != std::string::npos) throw std::invalid_argument("text holds a NUL");
   std::unique_ptr<WrappedLines, decltype(&wrap_free)> record(wrap(text.c_str(), width), &wrap_free);
   if (!record) return std::nullopt;
   if (record->count == 0) return std::vector<std::string>{};  // lines is not to be read

@@ -4,7 +4,9 @@
 //
 // Runs every case of the shared case file through WrapBytes, and those whose
 // text is well-formed UTF-8 through Wrap as well, then the binding's own
-// argument checks. Prints each failure and a closing "N passed, N failed".
+// argument checks. The library reads up to the first NUL; the binding
+// refuses a text that holds one, and what comes before the NUL gives the
+// case's lines. Prints each failure and a closing "N passed, N failed".
 using System;
 using System.Collections.Generic;
 using System.Globalization;
@@ -37,19 +39,38 @@ static class WrapTests
         Check("case file holds at least 40 cases", cases.Count >= 40, cases.Count + " cases");
         Check("case names are unique", cases.Select(c => c.Name).Distinct().Count() == cases.Count, "");
 
-        int textCases = 0;
+        int textCases = 0, nulCases = 0;
         foreach (Case c in cases)
         {
-            byte[][] got = BrenlowNativeTools.WrapBytes(c.Text, c.Width);
-            Check(c.Name + " (WrapBytes)", SameLines(got, c.Expected), Show(got) + " != " + Show(c.Expected));
-            string text = Utf8OrNull(c.Text);
-            if (text == null) continue;  // raw bytes that are not UTF-8: WrapBytes only
+            byte[] text = c.Text;
+            int nul = Array.IndexOf(text, (byte)0);
+            if (nul >= 0)
+            {
+                ++nulCases;
+                Throws<ArgumentException>(c.Name + " (WrapBytes, NUL)", () => BrenlowNativeTools.WrapBytes(c.Text, c.Width));
+                text = text.Take(nul).ToArray();
+            }
+            if (c.Expected == null)
+            {
+                int offset = LongestWellFormedPrefix(text);
+                ThrowsDecoderFallback(c.Name + " (WrapBytes)", text, c.Width, offset);
+            }
+            else
+            {
+                byte[][] got = BrenlowNativeTools.WrapBytes(text, c.Width);
+                Check(c.Name + " (WrapBytes)", SameLines(got, c.Expected), Show(got) + " != " + Show(c.Expected));
+            }
+            string whole = Utf8OrNull(c.Text);
+            if (whole == null) continue;  // raw bytes that are not UTF-8: WrapBytes only
             ++textCases;
-            string[] gotText = BrenlowNativeTools.Wrap(text, c.Width);
-            string[] want = c.Expected == null ? null : c.Expected.Select(l => StrictUtf8.GetString(l)).ToArray();
+            if (nul >= 0)
+                Throws<ArgumentException>(c.Name + " (Wrap, NUL)", () => BrenlowNativeTools.Wrap(whole, c.Width));
+            string[] gotText = BrenlowNativeTools.Wrap(StrictUtf8.GetString(text), c.Width);
+            string[] want = c.Expected.Select(l => StrictUtf8.GetString(l)).ToArray();
             Check(c.Name + " (Wrap)", SameText(gotText, want), Show(gotText) + " != " + Show(want));
         }
         Check("at least 30 cases ran through Wrap", textCases >= 30, textCases + " ran");
+        Check("at least 2 cases hold a NUL", nulCases >= 2, nulCases + " do");
 
         BindingChecks();
 
@@ -64,8 +85,46 @@ static class WrapTests
         foreach (string text in new[] { "a\uD800b", "\uDC00", "ok \uDFFF" })
             Throws<EncoderFallbackException>("lone surrogate " + Escape(text),
                                              () => BrenlowNativeTools.Wrap(text, 10));
-        string[] cut = BrenlowNativeTools.Wrap("ab\0cd ef", 10);
-        Check("text is cut at the first NUL", SameText(cut, new[] { "ab" }), Show(cut));
+
+        foreach (string text in new[] { "ab\0cd ef gh", "\0", "\0abc", "abc\0", "\u65E5\u672C\0\u8A9E" })
+        {
+            ThrowsArgument("embedded NUL " + Escape(text), "text", () => BrenlowNativeTools.Wrap(text, 10));
+            ThrowsArgument("zero byte " + Escape(text), "data",
+                           () => BrenlowNativeTools.WrapBytes(StrictUtf8.GetBytes(text), 10));
+        }
+        ThrowsArgument("zero byte before a bad byte", "data",
+                       () => BrenlowNativeTools.WrapBytes(new byte[] { 0xFF, 0x00 }, 10));
+
+        // data, offset of the first ill-formed sequence
+        var malformed = new[]
+        {
+            Tuple.Create(new byte[] { 0x63, 0x61, 0x66, 0xE9 }, 3),  // truncated at the end
+            Tuple.Create(new byte[] { 0x63, 0x61, 0x66, 0xE9, 0x20, 0x61 }, 3),  // lead, no continuation
+            Tuple.Create(new byte[] { 0x80, 0x61 }, 0),  // stray continuation byte
+            Tuple.Create(new byte[] { 0x61, 0x20, 0xC0, 0xAF }, 2),  // overlong
+            Tuple.Create(new byte[] { 0x61, 0x62, 0xED, 0xA0, 0x80 }, 2),  // encoded surrogate
+            Tuple.Create(new byte[] { 0xF0, 0x8F, 0xBF, 0xBF }, 0),  // overlong four bytes
+            Tuple.Create(new byte[] { 0xF4, 0x90, 0x80, 0x80 }, 0),  // above U+10FFFF
+            Tuple.Create(new byte[] { 0xE6, 0x97, 0xA5, 0xE8, 0xAA }, 3),  // truncated three bytes
+            Tuple.Create(new byte[] { 0x6F, 0x6B, 0xFF }, 2),
+        };
+        foreach (var entry in malformed)
+        {
+            Check("decoder oracle agrees on " + BitConverter.ToString(entry.Item1),
+                  LongestWellFormedPrefix(entry.Item1) == entry.Item2, LongestWellFormedPrefix(entry.Item1) + "");
+            ThrowsDecoderFallback("malformed " + BitConverter.ToString(entry.Item1), entry.Item1, 10, entry.Item2);
+        }
+
+        foreach (int width in new[] { -1, -5, int.MinValue })
+        {
+            Throws<ArgumentOutOfRangeException>("Wrap width " + width, () => BrenlowNativeTools.Wrap("aa bb", width));
+            Throws<ArgumentOutOfRangeException>("WrapBytes width " + width,
+                                                () => BrenlowNativeTools.WrapBytes(new byte[] { 0x61 }, width));
+        }
+        string[] intWidth = BrenlowNativeTools.Wrap("aa bb cc", 5);
+        Check("an int width", SameText(intWidth, new[] { "aa", "bb cc" }), Show(intWidth));
+        string[] intMax = BrenlowNativeTools.Wrap("aa bb", int.MaxValue);
+        Check("the widest int width", SameText(intMax, new[] { "aa bb" }), Show(intMax));
         string[] widest = BrenlowNativeTools.Wrap("aa bb", uint.MaxValue);
         Check("widest width is passed unchanged", SameText(widest, new[] { "aa bb" }), Show(widest));
         byte[][] first = BrenlowNativeTools.WrapBytes(Encoding.ASCII.GetBytes("aa bb cc dd"), 5);
@@ -73,6 +132,48 @@ static class WrapTests
         Check("results outlive the record",
               SameText(first.Select(l => Encoding.ASCII.GetString(l)).ToArray(), new[] { "aa", "bb", "cc dd" }),
               Show(first));
+    }
+
+    // The offset of the first ill-formed sequence, by .NET's own strict
+    // decoder: the longest prefix that decodes ends just before it.
+    static int LongestWellFormedPrefix(byte[] bytes)
+    {
+        int end = bytes.Length;
+        while (Utf8OrNull(bytes.Take(end).ToArray()) == null) --end;
+        return end;
+    }
+
+    static void ThrowsDecoderFallback(string name, byte[] data, uint width, int offset)
+    {
+        try
+        {
+            BrenlowNativeTools.WrapBytes(data, width);
+            Check(name, false, "no exception, expected DecoderFallbackException");
+        }
+        catch (DecoderFallbackException e)
+        {
+            bool ok = e.Index == offset && e.BytesUnknown != null && e.BytesUnknown.Length > 0 &&
+                      e.BytesUnknown[0] == data[offset] && e.Message.EndsWith("at byte " + offset);
+            Check(name, ok, "Index " + e.Index + ", expected " + offset + ": " + e.Message);
+        }
+        catch (Exception e)
+        {
+            Check(name, false, e.GetType().Name + ", expected DecoderFallbackException");
+        }
+    }
+
+    static void ThrowsArgument(string name, string parameter, Action action)
+    {
+        try
+        {
+            action();
+            Check(name, false, "no exception, expected ArgumentException");
+        }
+        catch (ArgumentException e)
+        {
+            Check(name, e.GetType() == typeof(ArgumentException) && e.ParamName == parameter,
+                  e.GetType().Name + " for " + e.ParamName);
+        }
     }
 
     static void Check(string name, bool ok, string detail)

@@ -1,10 +1,13 @@
 'use strict';
-// Tests of the Node.js binding against the built library.
+// Tests of the installed Node.js package: run with brenlow_native_tools
+// installed from its tarball into a project, found through NODE_PATH, and
+// without BRENLOW_NATIVE_TOOLS_LIBRARY (the package must find the library it
+// carries):
 //
-//   BRENLOW_NATIVE_TOOLS_LIBRARY=build/src/libbrenlow_native_tools.so \
-//   NODE_PATH=<dir holding koffi> node --test tests/hosts/js/wrap.test.js
+//   NODE_PATH=build/node-demo/node_modules node --test tests/hosts/js/wrap.test.js
 //
-// BRENLOW_CASES_FILE overrides the case file (default tests/cases/wrap_cases.tsv).
+// BRENLOW_CASES_FILE overrides the case file (default tests/cases/wrap_cases.tsv);
+// BRENLOW_VERSION, when set, is the version the package must have.
 
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
@@ -14,15 +17,18 @@ const path = require('node:path');
 const { describe, test } = require('node:test');
 
 const root = path.resolve(__dirname, '..', '..', '..');
-const hostDir = path.join(root, 'hosts', 'js');
-const binding = require(path.join(hostDir, 'index.js'));
+const packageDir = path.dirname(require.resolve('brenlow_native_tools'));
+const binding = require('brenlow_native_tools');
 const { wrap, wrapBytes, WrappedLines, LIBRARY_ENV } = binding;
-const koffi = require(require.resolve('koffi', { paths: [hostDir] }));
+const koffi = require(require.resolve('koffi', { paths: [packageDir] }));
 
 const casesFile =
   process.env.BRENLOW_CASES_FILE ?? path.join(root, 'tests', 'cases', 'wrap_cases.tsv');
-const library = process.env[LIBRARY_ENV];
-if (!library) throw new Error(`set ${LIBRARY_ENV} to the built library`);
+const fileName = {
+  win32: 'brenlow_native_tools.dll',
+  darwin: 'libbrenlow_native_tools.dylib',
+}[process.platform] ?? 'libbrenlow_native_tools.so';
+const library = path.join(packageDir, 'lib', `${process.platform}-${process.arch}`, fileName);
 
 const strictUtf8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
 
@@ -96,23 +102,113 @@ function readCases(file) {
 
 const cases = readCases(casesFile);
 
+function beforeNul(bytes) {
+  const nul = bytes.indexOf(0);
+  return nul < 0 ? bytes : bytes.subarray(0, nul);
+}
+
+// What wrapBytes throws for data that is not well-formed UTF-8.
+function invalidAt(offset) {
+  return (error) => {
+    assert.ok(error instanceof TypeError, `${error}`);
+    assert.equal(error.code, 'ERR_ENCODING_INVALID_ENCODED_DATA');
+    assert.equal(error.offset, offset);
+    assert.match(error.message, new RegExp(`at byte ${offset}$`));
+    return true;
+  };
+}
+
+function nullInside(error) {
+  assert.ok(error instanceof TypeError, `${error}`);
+  assert.equal(error.code, 'ERR_INVALID_ARG_VALUE');
+  assert.match(error.message, /must not hold a null character/);
+  return true;
+}
+
+// The offset of the first ill-formed sequence, found with TextDecoder: the
+// longest prefix that is well-formed ends just before it (any longer prefix
+// holds part of it).
+function firstIllFormedByDecoder(bytes) {
+  let end = bytes.length;
+  while (utf8OrNull(bytes.subarray(0, end)) === null) --end;
+  return end;
+}
+
+describe('installed package', () => {
+  test('is what the tests run', () => {
+    assert.equal(process.env[LIBRARY_ENV], undefined, 'the package must find its own library');
+    assert.ok(!packageDir.startsWith(path.join(root, 'hosts')), `${packageDir} is the source`);
+  });
+
+  test('holds exactly its code, its types and the two libraries', () => {
+    const files = [];
+    const walk = (dir) => {
+      for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+        const file = path.join(dir, entry.name);
+        if (entry.isDirectory()) walk(file);
+        else files.push(path.relative(packageDir, file).split(path.sep).join('/'));
+      }
+    };
+    walk(packageDir);
+    assert.deepStrictEqual(files.sort(), [
+      'index.d.ts',
+      'index.js',
+      'lib/linux-x64/libbrenlow_native_tools.so',
+      'lib/win32-x64/brenlow_native_tools.dll',
+      'package.json',
+    ]);
+  });
+
+  test('the libraries are an x86-64 ELF file and an x86-64 PE file', () => {
+    const elf = fs.readFileSync(path.join(packageDir, 'lib/linux-x64/libbrenlow_native_tools.so'));
+    assert.deepStrictEqual([...elf.subarray(0, 5)], [0x7f, 0x45, 0x4c, 0x46, 2]); // \x7fELF, 64-bit
+    assert.equal(elf.readUInt16LE(18), 0x3e); // e_machine: x86-64
+    const dll = fs.readFileSync(path.join(packageDir, 'lib/win32-x64/brenlow_native_tools.dll'));
+    assert.equal(dll.toString('latin1', 0, 2), 'MZ');
+    const pe = dll.readUInt32LE(0x3c);
+    assert.equal(dll.toString('latin1', pe, pe + 4), 'PE\0\0');
+    assert.equal(dll.readUInt16LE(pe + 4), 0x8664); // IMAGE_FILE_MACHINE_AMD64
+  });
+
+  test('is publishable, versioned, with koffi pinned as the lock file has it', () => {
+    const manifest = JSON.parse(fs.readFileSync(path.join(packageDir, 'package.json'), 'utf8'));
+    assert.equal(manifest.private, undefined);
+    assert.equal(binding.version, manifest.version);
+    if (process.env.BRENLOW_VERSION) assert.equal(binding.version, process.env.BRENLOW_VERSION);
+    assert.match(manifest.dependencies.koffi, /^[0-9]+\.[0-9]+\.[0-9]+$/, 'koffi is pinned');
+    const lock = JSON.parse(fs.readFileSync(path.join(root, 'hosts/js/package-lock.json'), 'utf8'));
+    assert.equal(lock.packages['node_modules/koffi'].version, manifest.dependencies.koffi);
+    assert.equal(koffi.version, manifest.dependencies.koffi, 'the koffi installed with it');
+  });
+});
+
 describe('shared case file', () => {
   test('is read whole', () => {
     assert.ok(cases.length >= 40, `${cases.length} cases`);
     assert.equal(new Set(cases.map((c) => c.name)).size, cases.length, 'case names repeat');
     assert.ok(cases.some((c) => c.expected === null));
+    assert.ok(cases.filter((c) => c.text.includes(0)).length >= 2);
     assert.ok(cases.filter((c) => utf8OrNull(c.text) !== null).length >= 30);
   });
 
+  // The library reads up to the first NUL; the binding refuses a text that
+  // holds one, and what comes before the NUL gives the case's lines.
   for (const c of cases) {
     test(`${c.name} through wrapBytes`, () => {
-      assert.deepStrictEqual(wrapBytes(c.text, c.width), c.expected);
+      if (c.text.includes(0)) assert.throws(() => wrapBytes(c.text, c.width), nullInside);
+      const text = beforeNul(c.text);
+      if (c.expected === null) {
+        assert.throws(() => wrapBytes(text, c.width), invalidAt(firstIllFormedByDecoder(text)));
+      } else {
+        assert.deepStrictEqual(wrapBytes(text, c.width), c.expected);
+      }
     });
     const text = utf8OrNull(c.text);
     if (text === null) continue; // raw bytes that are not UTF-8: wrapBytes only
     test(`${c.name} through wrap`, () => {
-      const want = c.expected === null ? null : c.expected.map((line) => strictUtf8.decode(line));
-      assert.deepStrictEqual(wrap(text, c.width), want);
+      if (text.includes('\0')) assert.throws(() => wrap(text, c.width), nullInside);
+      const want = c.expected.map((line) => strictUtf8.decode(line));
+      assert.deepStrictEqual(wrap(text.split('\0')[0], c.width), want);
     });
   }
 });
@@ -163,14 +259,43 @@ describe('arguments', () => {
     }
   });
 
-  test('text is cut at the first NUL', () => {
-    assert.deepStrictEqual(wrap('ab\0cd ef', 10), ['ab']);
-    assert.deepStrictEqual(wrap('\0abc', 10), []);
-    assert.deepStrictEqual(wrapBytes(Buffer.from([0x61, 0x62, 0, 0xff]), 10), [Buffer.from('ab')]);
+  test('an embedded null character is a TypeError, wherever it is', () => {
+    for (const text of ['ab\0cd ef gh', '\0', '\0abc', 'abc\0', '日本\0語']) {
+      assert.throws(() => wrap(text, 10), nullInside, JSON.stringify(text));
+      const data = Buffer.from(text, 'utf8');
+      assert.throws(() => wrapBytes(data, 10), nullInside, JSON.stringify(text));
+      assert.throws(() => wrapBytes(new Uint8Array(data), 10), nullInside);
+    }
+    assert.throws(() => wrapBytes(Buffer.from([0xff, 0]), 10), nullInside); // before the bad byte
+    assert.throws(() => wrap('a\ud800\0', 10), nullInside);
+  });
+
+  test('malformed data is a TypeError with the offset of the first ill-formed sequence', () => {
+    const table = [
+      [[0x63, 0x61, 0x66, 0xe9], 3], // truncated at the end
+      [[...Buffer.from('caf'), 0xe9, ...Buffer.from(' au lait')], 3], // lead byte, no continuation
+      [[0x80, 0x61], 0], // stray continuation byte
+      [[...Buffer.from('aa bb '), 0xc0, 0xaf], 6], // overlong
+      [[0x61, 0x62, 0xed, 0xa0, 0x80], 2], // encoded surrogate
+      [[0xe0, 0x80, 0xaf], 0], // overlong three bytes
+      [[0xf0, 0x8f, 0xbf, 0xbf], 0], // overlong four bytes
+      [[0xf4, 0x90, 0x80, 0x80], 0], // above U+10FFFF
+      [[0xf5, 0x80, 0x80, 0x80], 0], // lead byte above F4
+      [[...Buffer.from('日本'), 0xe8, 0xaa], 6], // truncated three-byte sequence
+      [[...Buffer.from('日本'), 0xe8, 0xaa, 0x41], 6],
+      [[...Buffer.from('ok 👍'), 0xf0, 0x9f, 0x91], 7], // truncated four-byte sequence
+      [[0x6f, 0x6b, 0xff], 2],
+    ];
+    for (const [bytes, offset] of table) {
+      const data = Buffer.from(bytes);
+      assert.throws(() => wrapBytes(data, 10), invalidAt(offset), data.toString('hex'));
+      assert.equal(firstIllFormedByDecoder(data), offset, `the decoder agrees on ${data.toString('hex')}`);
+    }
   });
 
   test('U+FEFF at the start of a line is kept', () => {
     assert.deepStrictEqual(wrap('\ufeffab', 20), ['\ufeffab']);
+    assert.deepStrictEqual(wrapBytes(Buffer.from('\ufeffab'), 20), [Buffer.from('\ufeffab')]);
   });
 
   test('results outlive the record', () => {
@@ -189,9 +314,10 @@ test('record layout', { skip: process.arch.endsWith('64') ? false : 'fixed for 6
 });
 
 describe('loading', () => {
-  // Each case requires a copy of the binding in a fresh process.
+  // Each case requires a copy of the package, without its libraries, in a
+  // fresh process.
   const probe = "console.log(JSON.stringify(require('./index.js').wrap('aa bb cc', 5)))";
-  const koffiModules = path.dirname(path.dirname(require.resolve('koffi', { paths: [hostDir] })));
+  const koffiModules = path.dirname(path.dirname(require.resolve('koffi', { paths: [packageDir] })));
 
   function run(dir, extra) {
     const env = { ...process.env, NODE_PATH: koffiModules };
@@ -207,7 +333,9 @@ describe('loading', () => {
   function copy(t) {
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brenlow-js-'));
     t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
-    fs.copyFileSync(path.join(hostDir, 'index.js'), path.join(dir, 'index.js'));
+    for (const file of ['index.js', 'package.json']) {
+      fs.copyFileSync(path.join(packageDir, file), path.join(dir, file));
+    }
     return dir;
   }
 
@@ -216,11 +344,11 @@ describe('loading', () => {
     assert.equal(result.stdout, '["aa","bb cc"]\n');
   }
 
-  const fileName = path.basename(library);
-
-  test('the library next to the module comes first', (t) => {
+  test("the package's own library comes first", (t) => {
     const dir = copy(t);
-    fs.copyFileSync(library, path.join(dir, fileName));
+    const own = path.join(dir, 'lib', `${process.platform}-${process.arch}`);
+    fs.mkdirSync(own, { recursive: true });
+    fs.copyFileSync(library, path.join(own, fileName));
     assertLoaded(run(dir, { [LIBRARY_ENV]: path.join(dir, 'missing.so') }));
   });
 
@@ -243,6 +371,6 @@ describe('loading', () => {
   test('nowhere to be found', { skip: process.platform !== 'linux' }, (t) => {
     const result = run(copy(t), {});
     if (result.status === 0) return t.skip('the library is installed system-wide');
-    assert.match(result.stderr, /cannot find libbrenlow_native_tools\.so/);
+    assert.match(result.stderr, /cannot find libbrenlow_native_tools\.so: this package has none for linux-x64/);
   });
 });

@@ -1,33 +1,36 @@
-"""Tests of the Python binding against the built library.
+"""Tests of the installed Python package.
 
-Run with BRENLOW_NATIVE_TOOLS_LIBRARY set to the built library, e.g.
-    BRENLOW_NATIVE_TOOLS_LIBRARY=build/src/libbrenlow_native_tools.so \
-        python3 -m unittest discover -s tests/hosts/python
-BRENLOW_CASES_FILE overrides the case file (default tests/cases/wrap_cases.tsv).
+Run with the interpreter of an environment that has the package installed
+(tests/hosts/CMakeLists.txt installs it into a fresh venv with the README's
+command), and without BRENLOW_NATIVE_TOOLS_LIBRARY: the package must find
+the library it carries.
+    build/venv/bin/python -m unittest discover -s tests/hosts/python
+BRENLOW_CASES_FILE overrides the case file (default tests/cases/wrap_cases.tsv);
+BRENLOW_VERSION, when set, is the version the package must report.
 """
 
 from __future__ import annotations
 
 import ctypes
 import ctypes.util
+import importlib.metadata
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import typing
 import unittest
 from pathlib import Path
 from unittest import mock
 
+import brenlow_native_tools as bnt
+
 ROOT = Path(__file__).resolve().parents[3]
-HOST_DIR = ROOT / "hosts" / "python"
-sys.path.insert(0, str(HOST_DIR))
-
-import brenlow_native_tools as bnt  # noqa: E402
-
 CASES_FILE = Path(os.environ.get("BRENLOW_CASES_FILE", ROOT / "tests" / "cases" / "wrap_cases.tsv"))
-LIBRARY = os.environ.get(bnt.LIBRARY_ENV)
+PACKAGE_DIR = Path(bnt.__file__).resolve().parent
+LIBRARY = PACKAGE_DIR / bnt._FILE_NAME
 
 _SIMPLE = {ord("\\"): b"\\", ord("t"): b"\t", ord("n"): b"\n", ord("r"): b"\r"}
 _CODE_POINT = re.compile(rb"u\{([0-9A-Fa-f]{1,6})\}")
@@ -84,12 +87,37 @@ def utf8(data: bytes) -> str | None:
         return None
 
 
-def requires_library(test):
-    return unittest.skipUnless(LIBRARY, f"set {bnt.LIBRARY_ENV} to the built library")(test)
+def before_nul(data: bytes) -> bytes:
+    return data.split(b"\0", 1)[0]
 
 
-@requires_library
+class InstalledPackage(unittest.TestCase):
+    def test_the_installed_package_is_under_test(self):
+        self.assertNotIn(bnt.LIBRARY_ENV, os.environ, "the package must find its own library")
+        self.assertFalse(PACKAGE_DIR.is_relative_to(ROOT / "hosts"), f"{PACKAGE_DIR} is the source")
+        self.assertTrue(LIBRARY.is_file(), f"no {LIBRARY.name} in {PACKAGE_DIR}")
+        self.assertFalse(LIBRARY.is_symlink())
+        self.assertTrue((PACKAGE_DIR / "py.typed").is_file())
+
+    def test_version(self):
+        self.assertRegex(bnt.__version__, r"^[0-9]+\.[0-9]+\.[0-9]+$")
+        self.assertEqual(bnt.__version__, importlib.metadata.version("brenlow_native_tools"))
+        if "BRENLOW_VERSION" in os.environ:
+            self.assertEqual(bnt.__version__, os.environ["BRENLOW_VERSION"])
+
+    def test_exact_types(self):
+        self.assertEqual(typing.get_type_hints(bnt.wrap),
+                         {"text": str, "width": int, "return": list[str]})
+        self.assertEqual(typing.get_type_hints(bnt.wrap_bytes),
+                         {"data": typing.Union[bytes, bytearray, memoryview], "width": int,
+                          "return": list[bytes]})
+
+
 class SharedCases(unittest.TestCase):
+    """Each case of the shared file. The library reads up to the first NUL;
+    the binding refuses a text holding one, and what comes before the NUL
+    gives the case's lines. A null result is a UnicodeDecodeError."""
+
     @classmethod
     def setUpClass(cls):
         cls.cases = list(read_cases(CASES_FILE))
@@ -100,11 +128,22 @@ class SharedCases(unittest.TestCase):
         self.assertEqual(len(names), len(set(names)), "case names repeat")
         kinds = {("null" if c[3] is None else "lines") for c in self.cases}
         self.assertEqual(kinds, {"null", "lines"})
+        self.assertGreaterEqual(sum(b"\0" in c[2] for c in self.cases), 2)
 
     def test_every_case_through_wrap_bytes(self):
         for name, width, text, expected in self.cases:
             with self.subTest(name):
-                self.assertEqual(bnt.wrap_bytes(text, width), expected)
+                if b"\0" in text:
+                    with self.assertRaisesRegex(ValueError, "^embedded null byte$"):
+                        bnt.wrap_bytes(text, width)
+                    text = before_nul(text)
+                if expected is None:
+                    with self.assertRaises(UnicodeDecodeError) as caught:
+                        bnt.wrap_bytes(text, width)
+                    self.assertEqual(caught.exception.object, text)
+                    text[: caught.exception.start].decode("utf-8")  # well-formed up to there
+                else:
+                    self.assertEqual(bnt.wrap_bytes(text, width), expected)
 
     def test_utf8_cases_through_wrap(self):
         ran = 0
@@ -113,12 +152,15 @@ class SharedCases(unittest.TestCase):
                 continue  # raw bytes that are not UTF-8: wrap_bytes only
             ran += 1
             with self.subTest(name):
-                want = None if expected is None else [line.decode("utf-8") for line in expected]
+                if b"\0" in text:
+                    with self.assertRaisesRegex(ValueError, "^embedded null character$"):
+                        bnt.wrap(text.decode("utf-8"), width)
+                    text = before_nul(text)
+                want = [line.decode("utf-8") for line in expected]
                 self.assertEqual(bnt.wrap(text.decode("utf-8"), width), want)
         self.assertGreaterEqual(ran, 30)
 
 
-@requires_library
 class Arguments(unittest.TestCase):
     def test_widths_outside_uint32_are_refused(self):
         for width in (-1, 2**32, 2**64 + 5, -(2**32)):
@@ -158,10 +200,41 @@ class Arguments(unittest.TestCase):
                     bnt.wrap(text, 10)
         loader.assert_not_called()
 
-    def test_text_is_cut_at_the_first_nul(self):
-        self.assertEqual(bnt.wrap("ab\0cd ef", 10), ["ab"])
-        self.assertEqual(bnt.wrap("\0abc", 10), [])
-        self.assertEqual(bnt.wrap_bytes(b"ab\0\xff", 10), [b"ab"])
+    def test_embedded_nul_raises_before_the_library_is_called(self):
+        loader = mock.Mock(side_effect=AssertionError("library reached"))
+        texts = ("ab\0cd ef gh", "\0", "\0abc", "abc\0", "日本\0語")
+        with mock.patch.object(bnt, "_load", loader):
+            for text in texts:
+                with self.subTest(text=ascii(text)):
+                    with self.assertRaisesRegex(ValueError, "^embedded null character$"):
+                        bnt.wrap(text, 10)
+                    data = text.encode("utf-8")
+                    for bytes_like in (data, bytearray(data), memoryview(data)):
+                        with self.assertRaisesRegex(ValueError, "^embedded null byte$"):
+                            bnt.wrap_bytes(bytes_like, 10)
+            with self.assertRaisesRegex(ValueError, "^embedded null byte$"):
+                bnt.wrap_bytes(b"\xff\0", 10)  # the NUL is found before the bad byte
+        loader.assert_not_called()
+
+    def test_malformed_bytes_raise_with_the_offset(self):
+        # data, offset of the first ill-formed sequence, its end
+        table = [
+            (b"caf\xe9", 3, 4),  # truncated at the end
+            (b"caf\xe9 au lait", 3, 4),  # lead byte without continuation
+            (b"\x80abc", 0, 1),  # stray continuation byte
+            (b"aa bb \xc0\xaf", 6, 7),  # overlong
+            (b"ab\xed\xa0\x80", 2, 3),  # encoded surrogate
+            (b"\xf4\x90\x80\x80", 0, 1),  # above U+10FFFF
+            ("日本".encode() + b"\xe8\xaa", 6, 8),  # truncated three-byte sequence
+            (b"ok\xff", 2, 3),
+        ]
+        for data, start, end in table:
+            with self.subTest(data=data):
+                with self.assertRaises(UnicodeDecodeError) as caught:
+                    bnt.wrap_bytes(data, 10)
+                error = caught.exception
+                self.assertEqual((error.encoding, error.object, error.start, error.end),
+                                 ("utf-8", data, start, end))
 
     def test_results_are_independent_of_later_calls(self):
         first = bnt.wrap_bytes(b"aa bb cc dd", 5)
@@ -220,10 +293,15 @@ class RecordHandling(unittest.TestCase):
         self.assertEqual(self.run_with(fake, bnt.wrap, "x", 3), [])
         self.assertEqual(fake.freed, [self.address(fake)])
 
-    def test_null_record_is_none_and_not_released(self):
-        fake = FakeLibrary(None)
-        self.assertIsNone(self.run_with(fake, bnt.wrap_bytes, b"x", 3))
-        self.assertEqual(fake.freed, [])
+    def test_null_record_for_well_formed_text_is_the_line_limit(self):
+        # The library's only other reason for a null record: more lines than
+        # a record can count.
+        for call, text in ((bnt.wrap, "x"), (bnt.wrap_bytes, b"x")):
+            with self.subTest(call=call.__name__):
+                fake = FakeLibrary(None)
+                with self.assertRaisesRegex(OverflowError, "more than 4294967295 lines"):
+                    self.run_with(fake, call, text, 3)
+                self.assertEqual(fake.freed, [])
 
     @unittest.skipUnless(sys.maxsize > 2**32, "the layout is fixed for 64-bit hosts")
     def test_record_layout(self):
@@ -234,16 +312,18 @@ class RecordHandling(unittest.TestCase):
         self.assertEqual(bnt.WrappedLines.capacity.offset, 12)
 
 
-@requires_library
 class Loading(unittest.TestCase):
-    """Each case imports a copy of the module in a fresh interpreter."""
+    """Each case imports a copy of the package, without its library, in a
+    fresh interpreter."""
 
-    PROBE = "import brenlow_native_tools as b; print(b.wrap('aa bb cc', 5))"
+    PROBE = "import brenlow_native_tools as b; print(b.__file__); print(b.wrap('aa bb cc', 5))"
 
     def setUp(self):
         self.dir = Path(tempfile.mkdtemp(prefix="brenlow-python-"))
         self.addCleanup(shutil.rmtree, self.dir)
-        shutil.copy(HOST_DIR / "brenlow_native_tools.py", self.dir)
+        self.copy = self.dir / "brenlow_native_tools"
+        self.copy.mkdir()
+        shutil.copy(PACKAGE_DIR / "__init__.py", self.copy)
 
     def run_probe(self, **env_changes):
         env = {k: v for k, v in os.environ.items()
@@ -255,14 +335,14 @@ class Loading(unittest.TestCase):
 
     def assert_loaded(self, result):
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stdout, "['aa', 'bb cc']\n")
+        self.assertEqual(result.stdout, f"{self.copy / '__init__.py'}\n['aa', 'bb cc']\n")
 
-    def test_library_next_to_the_module_comes_first(self):
-        shutil.copy(LIBRARY, self.dir / bnt._FILE_NAME)
+    def test_library_in_the_package_comes_first(self):
+        shutil.copy(LIBRARY, self.copy / bnt._FILE_NAME)
         self.assert_loaded(self.run_probe(**{bnt.LIBRARY_ENV: str(self.dir / "missing.so")}))
 
     def test_environment_variable_names_the_file(self):
-        self.assert_loaded(self.run_probe(**{bnt.LIBRARY_ENV: LIBRARY}))
+        self.assert_loaded(self.run_probe(**{bnt.LIBRARY_ENV: str(LIBRARY)}))
 
     def test_environment_variable_naming_nothing_is_an_error(self):
         missing = str(self.dir / "missing.so")
@@ -274,7 +354,7 @@ class Loading(unittest.TestCase):
 
     @unittest.skipUnless(sys.platform.startswith("linux"), "LD_LIBRARY_PATH is the Linux loader's")
     def test_system_loader_search_path(self):
-        self.assert_loaded(self.run_probe(LD_LIBRARY_PATH=str(Path(LIBRARY).parent)))
+        self.assert_loaded(self.run_probe(LD_LIBRARY_PATH=str(LIBRARY.parent)))
 
     @unittest.skipUnless(sys.platform.startswith("linux"), "the message names the Linux file")
     def test_nowhere_to_be_found(self):
@@ -283,6 +363,13 @@ class Loading(unittest.TestCase):
         result = self.run_probe()
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("cannot find libbrenlow_native_tools.so", result.stderr)
+
+    def test_a_copy_of_the_source_has_a_placeholder_version(self):
+        result = subprocess.run(
+            [sys.executable, "-c", "import brenlow_native_tools as b; print(b.__version__)"],
+            cwd=self.dir, capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "0+unknown\n")
 
 
 class CaseReader(unittest.TestCase):
