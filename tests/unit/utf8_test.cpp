@@ -9,7 +9,9 @@
 // every second byte, at every place of a block, and on random text.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <ostream>
 #include <random>
 #include <string>
