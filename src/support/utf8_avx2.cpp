@@ -6,7 +6,6 @@
 #include <immintrin.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "support/reads_whole_blocks.h"
 #include "support/utf8.h"
@@ -124,18 +123,24 @@ std::size_t measure_avx2(const char* text) noexcept {
   std::size_t length = kMalformed;
   const unsigned char* const checked = check_until(begin, begin, first_block, length);
   if (checked == nullptr) return length;
-  // The last sequence may go on into the block; it is checked already, but
-  // the block's first bytes are checked again with the bytes before them.
   const auto* const block = reinterpret_cast<const unsigned char*>(
       reinterpret_cast<std::uintptr_t>(checked) & ~(kBlockBytes - 1));
-  unsigned char before[kBlockBytes] = {};
-  if (block > begin) {
+  // The checks at the block's first bytes look three bytes back. When the
+  // head ends at the block, zero bytes stand for those: ASCII, after which
+  // a sequence starts. When its last sequence goes on into the block, that
+  // sequence is checked already, but its bytes before the block (a lead and
+  // at most two continuation bytes) come along, for the checks of the
+  // bytes it has in the block.
+  std::uint32_t last_bytes = 0;
+  if (checked != block) {
     const unsigned char* start = block - 1;
-    for (int i = 0; i < 3 && start > begin && is_continuation(*start); ++i)
+    for (int i = 0; i < 2 && is_continuation(*start); ++i)
       --start;
-    std::memcpy(before + kBlockBytes - (block - start), start, block - start);
+    for (; start < block; ++start)
+      last_bytes = last_bytes >> 8 | std::uint32_t{*start} << 24;
   }
-  return check_blocks(begin, block, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(before)));
+  return check_blocks(begin, block,
+                      _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 0, static_cast<int>(last_bytes)));
 }
 
 }  // namespace brenlow::utf8
