@@ -1,6 +1,15 @@
+// measure() 32 bytes at a time. The bytes up to the first aligned block are
+// checked a sequence at a time (utf8_scalar.h); then each aligned block is
+// read whole: one of ASCII alone, without a NUL, needs only a look at
+// whether the block before left a sequence open; any other is checked with
+// the lookups of utf8_lookup_tables.h, and looked at for a NUL in the same
+// test. The block that holds the NUL is finished a sequence at a time again,
+// so that nothing after the NUL is taken for text.
+//
 // Compiled with -mavx2. Every function here that holds AVX2 code has
-// internal linkage, and nothing inline from other headers is called, so no
-// AVX2 code can stand in for a copy that other files share.
+// internal linkage, and nothing inline from other headers or the C++ library
+// is called (the tables are plain arrays), so no copy of a function that
+// other files share can come from here with AVX2 instructions in it.
 #include "support/utf8_avx2.h"
 
 #include <immintrin.h>

@@ -294,9 +294,10 @@ class Writer {
 };
 
 // Every boundary of the table, every malformed and every truncated
-// sequence, at each of the first bytes of the blocks, from every alignment
-// of the text's start in a block; after ASCII or a sequence of each length,
-// and with the NUL right after it, two bytes later or in a later block.
+// sequence, at each place of the first two blocks and into the third, from
+// every alignment of the text's start in a block; after ASCII or a sequence
+// of each length, and with the NUL right after it, two bytes later or in a
+// later block.
 TEST_P(Utf8, EverySequenceAtEveryAlignment) {
   struct Piece {
     std::string bytes;
