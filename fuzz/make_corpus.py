@@ -10,6 +10,11 @@ fuzz_services: conformance cases of both break tests as raw UTF-8 (mode 1),
 the start of each benchmark text (mode 1),
 the whole sample table once (mode 0), a few scalar values (mode 2) and
 every class twice over (modes 3 and 4).
+fuzz_utf8: the start of each benchmark text and runs of the boundary
+sequences of the table of well-formed UTF-8, each well-formed and with a
+malformed or truncated sequence put in after a block's worth of ASCII; each
+seed is the offset of the text from an aligned block (one byte), then the
+text.
 
 Run from anywhere: python3 fuzz/make_corpus.py
 """
@@ -106,6 +111,30 @@ def main():
     (services / "line_break_classes").write_bytes(b"\x04" + bytes(range(40)) * 2)
     scalars = [0x61, 0x20, 0x1F469, 0x200D, 0x1F4BB, 0x1F1E6, 0x1F1E7, 0x0600, 0x10FFFF]
     (services / "scalars").write_bytes(b"\x02" + b"".join(struct.pack(">I", v)[1:] for v in scalars))
+
+    utf8 = reset("fuzz_utf8")
+    for offset, (name, text) in zip([0, 13, 31, 7, 20, 1, 30, 16, 25], text_starts(600)):
+        (utf8 / ("text_" + name)).write_bytes(bytes([offset]) + text)
+    boundaries = b"".join(
+        bytes.fromhex(h)
+        for h in "01 7F C280 DFBF E0A080 E0BFBF E18080 ECBFBF ED8080 ED9FBF EE8080 EFBFBF "
+        "F0908080 F0BFBFBF F1808080 F3BFBFBF F4808080 F48FBFBF".split()
+    )
+    (utf8 / "boundaries").write_bytes(b"\x05" + boundaries * 3)
+    malformed = {
+        "stray_continuation": "80",
+        "overlong_two": "C0AF",
+        "overlong_three": "E09FBF",
+        "surrogate": "EDA080",
+        "overlong_four": "F08FBFBF",
+        "above_max": "F4908080",
+        "lead_f5": "F5808080",
+        "truncated_three": "E697",
+        "truncated_four": "F09F98",
+    }
+    for name, h in malformed.items():
+        (utf8 / ("in_block_" + name)).write_bytes(b"\x03" + b"a" * 34 + bytes.fromhex(h) + b"bc")
+        (utf8 / ("at_end_" + name)).write_bytes(b"\x00" + b"a" * 30 + bytes.fromhex(h))
 
 
 if __name__ == "__main__":

@@ -15,7 +15,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 failed=0
-for target in fuzz_wrap fuzz_services; do
+for target in fuzz_wrap fuzz_services fuzz_utf8; do
   binary=$build/fuzz/$target
   if [[ ! -x $binary ]]; then
     echo "$target: not built in $build (configure with -DBRENLOW_BUILD_FUZZERS=ON)" >&2

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "support/reads_whole_blocks.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -14,13 +16,6 @@
 namespace brenlow::utf8::ascii_blocks {
 
 inline constexpr std::size_t kBlockBytes = 32;
-
-// The blocks read here may extend past the NUL that ends the text, but an
-// aligned block never crosses a page boundary, so the reads cannot fault;
-// the C runtime's strlen relies on the same. The sanitizers would report
-// the bytes after the NUL as outside the text's allocation, or as racing
-// with whoever owns them, so they are not asked to watch these reads.
-#define BRENLOW_READS_WHOLE_BLOCKS __attribute__((no_sanitize("address", "thread")))
 
 inline bool is_block_start(const unsigned char* p) noexcept {
   return (reinterpret_cast<std::uintptr_t>(p) & (kBlockBytes - 1)) == 0;

@@ -1,6 +1,10 @@
 #include "support/utf8.h"
 
 #include "support/ascii_blocks.h"
+#include "support/utf8_scalar.h"
+#if defined(BRENLOW_UTF8_AVX2)
+#include "support/utf8_avx2.h"
+#endif
 
 namespace brenlow::utf8 {
 
@@ -10,15 +14,22 @@ inline bool is_continuation(unsigned char byte) noexcept {
   return (byte & 0xC0u) == 0x80u;
 }
 
-}  // namespace
+// What check() gives when it stops at `until`.
+constexpr std::size_t kReachedUntil = kMalformed - 1;
 
-std::size_t measure(const char* text) noexcept {
-  const auto* const begin = reinterpret_cast<const unsigned char*>(text);
-  const unsigned char* p = begin;
+// measure() from `p`, where a sequence starts in the text at `begin`; or
+// (kBounded) kReachedUntil, with `p` moved to its end, once a sequence ends
+// at or past `until`.
+template <bool kBounded>
+inline std::size_t check(const unsigned char* begin, const unsigned char*& p,
+                         [[maybe_unused]] const unsigned char* until) noexcept {
   // One branch per sequence length, so that a run of one script takes the
   // same branches over and over. A NUL is no continuation byte, so no
   // sequence is read past the NUL that ends the text.
   for (;;) {
+    if constexpr (kBounded) {
+      if (p >= until) return kReachedUntil;
+    }
     const unsigned char lead = *p;
     if (lead < 0x80) {
       if (lead == 0) return static_cast<std::size_t>(p - begin);
@@ -38,6 +49,31 @@ std::size_t measure(const char* text) noexcept {
       p += 4;
     }
   }
+}
+
+}  // namespace
+
+std::size_t measure_scalar(const char* text) noexcept {
+  const auto* p = reinterpret_cast<const unsigned char*>(text);
+  return check<false>(p, p, nullptr);
+}
+
+std::size_t measure_from(const unsigned char* begin, const unsigned char* p) noexcept {
+  return check<false>(begin, p, nullptr);
+}
+
+const unsigned char* check_until(const unsigned char* begin, const unsigned char* p,
+                                 const unsigned char* until, std::size_t& length) noexcept {
+  length = check<true>(begin, p, until);
+  return length == kReachedUntil ? p : nullptr;
+}
+
+std::size_t measure(const char* text) noexcept {
+#if defined(BRENLOW_UTF8_AVX2)
+  __builtin_cpu_init();  // idempotent; makes the answer safe even before constructors run
+  if (__builtin_cpu_supports("avx2")) return measure_avx2(text);
+#endif
+  return measure_scalar(text);
 }
 
 }  // namespace brenlow::utf8

@@ -14,7 +14,9 @@ inline constexpr std::size_t kMalformed = SIZE_MAX;
 // well-formed UTF-8 as the Unicode Standard defines it (Table 3-7): no
 // overlong forms, no surrogates, nothing above U+10FFFF, no truncated
 // sequence and no stray continuation byte. kMalformed otherwise. One pass,
-// which stops at the first byte that is not well-formed.
+// which stops at the first byte that is not well-formed (or the block of 32
+// that holds it): with AVX2 when the processor has it (utf8_avx2.h), else a
+// sequence at a time (utf8_scalar.h).
 std::size_t measure(const char* text) noexcept;
 
 // For each lead byte: the length of its sequence (0: not a lead byte) and
