@@ -5,30 +5,9 @@
 #   cmake -DSOURCE_DIR=... -DBINARY_DIR=... -DGENERATOR=... [-DMAKE_PROGRAM=...]
 #         -DTOOLCHAIN_FILE=... [-DWERROR=ON] -P build_dll_and_host.cmake
 cmake_minimum_required(VERSION 3.25)
-foreach(variable SOURCE_DIR BINARY_DIR GENERATOR TOOLCHAIN_FILE)
-  if(NOT DEFINED ${variable})
-    message(FATAL_ERROR "${variable} is not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../nested_build.cmake)
 
-set(common -G ${GENERATOR} -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=Release)
-if(MAKE_PROGRAM)
-  list(APPEND common -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM})
-endif()
-if(WERROR)
-  list(APPEND common -DBRENLOW_WERROR=ON)
-endif()
-
-function(run)
-  string(REPLACE ";" " " shown "${ARGN}")
-  message(STATUS "${shown}")
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "failed (${result}): ${shown}")
-  endif()
-endfunction()
-
-run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR}/dll ${common}
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${BINARY_DIR}/dll ${nested_options}
   -DBRENLOW_BUILD_TESTS=OFF -DBRENLOW_BUILD_EXAMPLES=OFF)
 run(${CMAKE_COMMAND} --build ${BINARY_DIR}/dll --target brenlow_native_tools)
 
@@ -36,6 +15,6 @@ set(dll ${BINARY_DIR}/dll/src/brenlow_native_tools.dll)
 if(NOT EXISTS ${dll})
   message(FATAL_ERROR "the build made no ${dll}")
 endif()
-run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/windows/host -B ${BINARY_DIR}/host ${common}
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/windows/host -B ${BINARY_DIR}/host ${nested_options}
   -DBRENLOW_DLL=${dll})
 run(${CMAKE_COMMAND} --build ${BINARY_DIR}/host)
