@@ -18,10 +18,9 @@ namespace brenlow::unicode::prose {
 
 static_assert(Avx2Classifier::kWidth == kAvx2Width);
 
-Run skip_avx2(const unsigned char* p, const unsigned char* end, const unsigned char* stop, Row& row,
-              const unsigned char*& noted, const unsigned char*& scalar_until,
-              const Tables& tables) noexcept {
-  return Chunks<Avx2Classifier>::skip(p, end, stop, row, noted, scalar_until, tables);
+Run skip_avx2(const unsigned char* p, const unsigned char* end, const unsigned char* stop,
+              State state, const Tables& tables) noexcept {
+  return Chunks<Avx2Classifier>::skip(p, end, stop, state, tables);
 }
 
 Masks classify_avx2(const unsigned char* p) noexcept {

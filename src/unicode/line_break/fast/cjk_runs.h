@@ -1,0 +1,77 @@
+// The path for runs of CJK text: ideographs and kana (ID, NS), Hangul
+// syllables (H2, H3), and the quotation marks, wide brackets and closing
+// punctuation between them, the bulk of Chinese, Japanese and Korean text.
+// Between two code points of a run the state after them is the plain state of
+// the second, whatever came before, so the loop decides each position from
+// the two classes alone, without waiting on the state of the one before.
+#pragma once
+
+#include <cstdint>
+
+#include "unicode/data/line_break_by_bytes.h"
+#include "unicode/line_break/state_table.h"
+#include "unicode/line_break/walk.h"
+
+namespace brenlow::unicode::line_break {
+
+constexpr std::uint64_t kCjkRunClasses = [] {
+  std::uint64_t classes = 0;
+  for (const C c : {C::ID, C::NS, C::H2, C::H3, C::QU, C::CL, C::CP_WIDE, C::OP_WIDE, C::EX})
+    classes |= std::uint64_t{1} << static_cast<int>(c);
+  return classes;
+}();
+static_assert(kClasses <= 64);
+
+constexpr bool in_cjk_run(C c) {
+  return (kCjkRunClasses >> static_cast<int>(c) & 1) != 0;
+}
+
+// From the plain state of a class of the runs, a code point of the runs
+// breaks or not (never with a look ahead, never mandatory) and leads to its
+// own plain state: what the loop below takes for granted.
+constexpr bool cjk_runs_follow_the_table() {
+  for (int a = 0; a < kClasses; ++a) {
+    for (int b = 0; b < kClasses; ++b) {
+      if (!in_cjk_run(static_cast<C>(a)) || !in_cjk_run(static_cast<C>(b))) continue;
+      const Transition t = transition(plain_state(static_cast<C>(a)), static_cast<C>(b));
+      if (step_of(t) != Step::kNone && step_of(t) != Step::kAllowed) return false;
+      if (next_state(t) != plain_state(static_cast<C>(b))) return false;
+    }
+  }
+  return true;
+}
+
+static_assert(cjk_runs_follow_the_table());
+
+// Whether `s` is the plain state of a class of the runs.
+constexpr bool is_cjk_run_state(State s) {
+  for (int c = 0; c < kClasses; ++c) {
+    if (in_cjk_run(static_cast<C>(c)) && plain_state(static_cast<C>(c)) == s) return true;
+  }
+  return false;
+}
+
+// Entered at a three-byte sequence in the plain state of a class of the
+// runs. Takes three-byte code points of the runs; stops before any other
+// code point, or once it has taken the code point after the first break
+// beyond the limit. Leaves the plain state of the last class taken.
+inline Progress cjk_run(const Scan& scan, const unsigned char* p, State s) noexcept {
+  const unsigned char* const end = scan.end;
+  const unsigned char* const stop = scan.stop;
+  const unsigned char* noted = nullptr;
+  while (p < end && (*p & 0xF0u) == 0xE0u) {
+    const C k = line_break_class_of_three_bytes(p);
+    if (!in_cjk_run(k)) break;
+    const bool allowed = step_of(transition(s, k)) == Step::kAllowed;
+    const unsigned char* const at = p;
+    p += 3;
+    s = plain_state(k);
+    // One branch, seldom taken; the rest without branches, as breaks come
+    // and go unpredictably in kana.
+    if (allowed & (at >= stop)) return {p, s, noted, at, false};
+    noted = allowed ? at : noted;
+  }
+  return {p, s, noted, nullptr, false};
+}
+
+}  // namespace brenlow::unicode::line_break
