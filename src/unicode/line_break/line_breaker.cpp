@@ -1,12 +1,12 @@
 #include "unicode/line_break/line_breaker.h"
 
-#include <array>
 #include <cstdint>
 #include <type_traits>
 
-#include "unicode/line_break/fast/ascii_run.h"
+#include "unicode/line_break/fast/ascii_letters.h"
 #include "unicode/line_break/fast/cjk_runs.h"
 #include "unicode/line_break/fast/letter_words.h"
+#include "unicode/line_break/fast/prose_run.h"
 #include "unicode/line_break/general_step.h"
 #include "unicode/line_break/state_table.h"
 #include "unicode/line_break/walk.h"
@@ -34,67 +34,71 @@ bool LineBreaker::next(BreakOpportunity& out) noexcept {
 
 namespace {
 
-// Which path a code point from 0x80 takes in each state, but for the
-// general step.
-enum class Multibyte : std::uint8_t { kGeneral, kLetterWord, kCjkRun };
+// The states in which the paths for words of letters and for CJK runs may
+// start, by state.
+struct PathStates {
+  bool letter_word[kStates];
+  bool cjk_run[kStates];
+};
 
-using MultibytePaths = std::array<Multibyte, kStates>;
-
-constexpr MultibytePaths make_multibyte_paths() {
-  MultibytePaths paths{};
+constexpr PathStates make_path_states() {
+  PathStates states{};
   for (int number = 0; number < kStates; ++number) {
-    const auto s = static_cast<State>(number);
-    if (is_letter_state(s)) paths[number] = Multibyte::kLetterWord;
-    if (is_cjk_run_state(s)) paths[number] = Multibyte::kCjkRun;
+    states.letter_word[number] = is_letter_state(static_cast<State>(number));
+    states.cjk_run[number] = is_cjk_run_state(static_cast<State>(number));
   }
-  return paths;
+  return states;
 }
 
-constexpr MultibytePaths kMultibytePaths = make_multibyte_paths();
-
-// The path for the code point at `p` in state `s`.
-inline Progress take(const Scan& scan, const unsigned char* p, State s, bool avx2) noexcept {
-  const unsigned char lead = *p;
-  if (lead < 0x80) return ascii_run(scan, p, s, avx2);
-  if (lead < 0xF0) {
-    const Multibyte path = kMultibytePaths[s];
-    if (path == Multibyte::kLetterWord) {
-      const Progress word = letter_word(scan, p, s);
-      if (word.next != p) return word;
-    } else if (path == Multibyte::kCjkRun && lead >= 0xE0) {
-      const Progress run = cjk_run(scan, p, s);
-      if (run.next != p) return run;
-    }
-  }
-  return general_step(scan, p, s);
-}
+constexpr PathStates kPathStates = make_path_states();
 
 }  // namespace
 
-// Opportunities up to `limit` are only noted, so that a caller looking for
-// the last one that fits is not called back for each.
+// The dispatcher: from each position, the path that its byte and the state
+// call for, the general step when none does. Opportunities up to `limit`
+// are only noted, so that a caller looking for the last one that fits is not
+// called back for each.
 bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
                               BreakOpportunity& out) noexcept {
   const Scan scan{begin_, end_, stop_for(begin_, end_, limit)};
   const unsigned char* p = pos_;
   State s = state_;
   const unsigned char* noted = nullptr;
+  const unsigned char* beyond = nullptr;
+  bool mandatory = false;
+  // The prose chunks are not tried again before this byte.
+  const unsigned char* chunks_from = p;
   while (p < end_) {
-    const Progress taken = take(scan, p, s, avx2_);
+    const unsigned char lead = *p;
+    Progress taken{p, s, nullptr, nullptr, false};  // nothing yet
+    if (lead < 0x80 && p >= chunks_from && prose_may_start(s, p, end_)) {
+      const prose::Run run = prose_chunks(avx2_, scan, p, s);
+      chunks_from = run.scalar_until;
+      taken = {run.next, run.state, run.noted, run.beyond, run.mandatory};
+    }
+    if (taken.next == p && kPathStates.letter_word[s] &&
+        (lead >= 0x80 || lead == ' ' || is_ascii_letter(lead))) {
+      taken = letter_words(scan, p, s);
+    } else if (taken.next == p && lead >= 0xE0 && lead < 0xF0 && kPathStates.cjk_run[s]) {
+      taken = cjk_run(scan, p, s);
+    }
+    if (taken.next == p) taken = general_step(scan, p, s);
     p = taken.next;
     s = taken.state;
     if (taken.noted != nullptr) noted = taken.noted;
     if (taken.beyond != nullptr) {
-      pos_ = p;
-      state_ = s;
-      if (noted != nullptr) last = static_cast<std::size_t>(noted - begin_);
-      out = {static_cast<std::size_t>(taken.beyond - begin_), taken.mandatory};
-      return true;
+      beyond = taken.beyond;
+      mandatory = taken.mandatory;
+      break;
     }
   }
   pos_ = p;
   state_ = s;
   if (noted != nullptr) last = static_cast<std::size_t>(noted - begin_);
+  if (beyond != nullptr) {
+    out = {static_cast<std::size_t>(beyond - begin_), mandatory};
+    return true;
+  }
   if (done_ || begin_ == end_) return false;
   done_ = true;
   // LB3: the end of the text.
