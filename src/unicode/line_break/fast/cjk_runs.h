@@ -43,6 +43,28 @@ constexpr bool cjk_runs_follow_the_table() {
 
 static_assert(cjk_runs_follow_the_table());
 
+// For each class of the runs, the classes of the runs before which it
+// allows a break, from the table.
+struct CjkBreaks {
+  std::uint64_t before[kClasses];
+};
+
+constexpr CjkBreaks make_cjk_breaks() {
+  CjkBreaks breaks{};
+  for (int a = 0; a < kClasses; ++a) {
+    for (int b = 0; b < kClasses; ++b) {
+      if (!in_cjk_run(static_cast<C>(a)) || !in_cjk_run(static_cast<C>(b))) continue;
+      if (step_of(transition(plain_state(static_cast<C>(a)), static_cast<C>(b))) ==
+          Step::kAllowed) {
+        breaks.before[a] |= std::uint64_t{1} << b;
+      }
+    }
+  }
+  return breaks;
+}
+
+inline constexpr CjkBreaks kCjkBreaks = make_cjk_breaks();
+
 // Whether `s` is the plain state of a class of the runs.
 constexpr bool is_cjk_run_state(State s) {
   for (int c = 0; c < kClasses; ++c) {
@@ -50,6 +72,23 @@ constexpr bool is_cjk_run_state(State s) {
   }
   return false;
 }
+
+// The class of the plain state `s`, undoing plain_state().
+constexpr C plain_class(State s) {
+  return static_cast<C>((s - 1) / 4);
+}
+
+constexpr bool plain_class_undoes_plain_state() {
+  for (int c = 0; c < kClasses; ++c) {
+    if (static_cast<C>(c) != C::SP &&
+        plain_class(plain_state(static_cast<C>(c))) != static_cast<C>(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+static_assert(plain_class_undoes_plain_state());
 
 // Entered at a three-byte sequence in the plain state of a class of the
 // runs. Takes three-byte code points of the runs; stops before any other
@@ -59,19 +98,20 @@ inline Progress cjk_run(const Scan& scan, const unsigned char* p, State s) noexc
   const unsigned char* const end = scan.end;
   const unsigned char* const stop = scan.stop;
   const unsigned char* noted = nullptr;
+  C run = plain_class(s);
   while (p < end && (*p & 0xF0u) == 0xE0u) {
     const C k = line_break_class_of_three_bytes(p);
     if (!in_cjk_run(k)) break;
-    const bool allowed = step_of(transition(s, k)) == Step::kAllowed;
+    const bool allowed = (kCjkBreaks.before[static_cast<int>(run)] >> static_cast<int>(k) & 1) != 0;
     const unsigned char* const at = p;
     p += 3;
-    s = plain_state(k);
-    // One branch, seldom taken; the rest without branches, as breaks come
-    // and go unpredictably in kana.
-    if (allowed & (at >= stop)) return {p, s, noted, at, false};
+    run = k;
+    // The break goes to `noted` without a branch, as breaks come and go
+    // unpredictably in kana; past the limit the loop stops at the first.
+    if (at >= stop && allowed) return {p, plain_state(run), noted, at, false};
     noted = allowed ? at : noted;
   }
-  return {p, s, noted, nullptr, false};
+  return {p, plain_state(run), noted, nullptr, false};
 }
 
 }  // namespace brenlow::unicode::line_break
