@@ -44,9 +44,10 @@ constexpr bool cjk_runs_follow_the_table() {
 static_assert(cjk_runs_follow_the_table());
 
 // For each class of the runs, the classes of the runs before which it
-// allows a break, from the table.
+// allows a break, straight after it or after a space, from the table.
 struct CjkBreaks {
   std::uint64_t before[kClasses];
+  std::uint64_t after_space_before[kClasses];
 };
 
 constexpr CjkBreaks make_cjk_breaks() {
@@ -54,9 +55,13 @@ constexpr CjkBreaks make_cjk_breaks() {
   for (int a = 0; a < kClasses; ++a) {
     for (int b = 0; b < kClasses; ++b) {
       if (!in_cjk_run(static_cast<C>(a)) || !in_cjk_run(static_cast<C>(b))) continue;
-      if (step_of(transition(plain_state(static_cast<C>(a)), static_cast<C>(b))) ==
-          Step::kAllowed) {
+      const State from = plain_state(static_cast<C>(a));
+      if (step_of(transition(from, static_cast<C>(b))) == Step::kAllowed) {
         breaks.before[a] |= std::uint64_t{1} << b;
+      }
+      const State spaced = next_state(transition(from, C::SP));
+      if (step_of(transition(spaced, static_cast<C>(b))) == Step::kAllowed) {
+        breaks.after_space_before[a] |= std::uint64_t{1} << b;
       }
     }
   }
@@ -64,6 +69,25 @@ constexpr CjkBreaks make_cjk_breaks() {
 }
 
 inline constexpr CjkBreaks kCjkBreaks = make_cjk_breaks();
+
+// A space between two code points of the runs (as between the words of
+// Korean) gives no break before it, and the code point after it a break or
+// none and its own plain state.
+constexpr bool spaces_in_cjk_runs_follow_the_table() {
+  for (int a = 0; a < kClasses; ++a) {
+    for (int b = 0; b < kClasses; ++b) {
+      if (!in_cjk_run(static_cast<C>(a)) || !in_cjk_run(static_cast<C>(b))) continue;
+      const Transition space = transition(plain_state(static_cast<C>(a)), C::SP);
+      if (step_of(space) != Step::kNone) return false;
+      const Transition t = transition(next_state(space), static_cast<C>(b));
+      if (step_of(t) != Step::kNone && step_of(t) != Step::kAllowed) return false;
+      if (next_state(t) != plain_state(static_cast<C>(b))) return false;
+    }
+  }
+  return true;
+}
+
+static_assert(spaces_in_cjk_runs_follow_the_table());
 
 // Whether `s` is the plain state of a class of the runs.
 constexpr bool is_cjk_run_state(State s) {
@@ -91,20 +115,27 @@ constexpr bool plain_class_undoes_plain_state() {
 static_assert(plain_class_undoes_plain_state());
 
 // Entered at a three-byte sequence in the plain state of a class of the
-// runs. Takes three-byte code points of the runs; stops before any other
-// code point, or once it has taken the code point after the first break
-// beyond the limit. Leaves the plain state of the last class taken.
+// runs. Takes three-byte code points of the runs, and single spaces between
+// them; stops before any other code point, or once it has taken the code
+// point after the first break beyond the limit. Leaves the plain state of
+// the last class taken.
 inline Progress cjk_run(const Scan& scan, const unsigned char* p, State s) noexcept {
   const unsigned char* const end = scan.end;
   const unsigned char* const stop = scan.stop;
   const unsigned char* noted = nullptr;
   C run = plain_class(s);
-  while (p < end && (*p & 0xF0u) == 0xE0u) {
-    const C k = line_break_class_of_three_bytes(p);
+  while (p < end) {
+    const std::uint64_t* breaks = kCjkBreaks.before;
+    const unsigned char* at = p;
+    if (*p == ' ' && end - p >= 4) {
+      breaks = kCjkBreaks.after_space_before;
+      at = p + 1;
+    }
+    if ((*at & 0xF0u) != 0xE0u) break;
+    const C k = line_break_class_of_three_bytes(at);
     if (!in_cjk_run(k)) break;
-    const bool allowed = (kCjkBreaks.before[static_cast<int>(run)] >> static_cast<int>(k) & 1) != 0;
-    const unsigned char* const at = p;
-    p += 3;
+    const bool allowed = (breaks[static_cast<int>(run)] >> static_cast<int>(k) & 1) != 0;
+    p = at + 3;
     run = k;
     // The break goes to `noted` without a branch, as breaks come and go
     // unpredictably in kana; past the limit the loop stops at the first.
