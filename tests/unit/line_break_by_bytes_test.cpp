@@ -7,6 +7,7 @@
 
 #include "unicode/data/line_break_by_bytes.h"
 #include "unicode/data/properties.h"
+#include "unicode/line_break/fast/alphabet_runs.h"
 #include "utf8_encode.h"
 
 namespace {
@@ -24,6 +25,43 @@ TEST(LineBreakByBytes, GivesTheClassAndLengthOfEveryScalarValue) {
     ASSERT_EQ(at.c, line_break_class(cp)) << std::hex << static_cast<std::uint32_t>(cp);
     ASSERT_EQ(at.length, static_cast<int>(bytes.size()))
         << std::hex << static_cast<std::uint32_t>(cp);
+  }
+}
+
+// The alphabet runs skip two-byte sequences by their lead byte alone: every
+// code point of those leads must be a letter (AL) or a mark (CM), and the
+// vector test must say what is_alphabet_byte() says of every byte, wherever
+// it falls in a block.
+TEST(LineBreakByBytes, AlphabetLeadsHoldOnlyLettersAndMarks) {
+  int leads = 0;
+  for (int lead = 0xC2; lead < 0xE0; ++lead) {
+    if (!brenlow::unicode::line_break::is_alphabet_lead(static_cast<unsigned char>(lead))) continue;
+    ++leads;
+    for (int second = 0x80; second < 0xC0; ++second) {
+      const char32_t cp = static_cast<char32_t>((lead & 0x1F) << 6 | (second & 0x3F));
+      const auto c = line_break_class(cp);
+      EXPECT_TRUE(c == brenlow::unicode::LineBreakClass::AL ||
+                  c == brenlow::unicode::LineBreakClass::CM)
+          << std::hex << static_cast<std::uint32_t>(cp);
+    }
+  }
+  EXPECT_EQ(leads, 8 + 1 + 8);
+}
+
+TEST(LineBreakByBytes, AlphabetRunsStopAtTheFirstOtherByte) {
+  using brenlow::unicode::line_break::is_alphabet_byte;
+  using brenlow::unicode::line_break::skip_alphabet_run;
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int at = 0; at < 40; ++at) {
+      std::string text(40, 'a');
+      text[at] = static_cast<char>(byte);
+      const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+      const unsigned char* const stop = skip_alphabet_run(p, p + text.size());
+      const auto expected = is_alphabet_byte(static_cast<unsigned char>(byte))
+                                ? text.size()
+                                : static_cast<std::size_t>(at);
+      ASSERT_EQ(static_cast<std::size_t>(stop - p), expected) << "byte " << byte << " at " << at;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "unicode/data/line_break_by_bytes.h"
+#include "unicode/line_break/fast/alphabet_runs.h"
 #include "unicode/line_break/fast/ascii_letters.h"
 #include "unicode/line_break/state_table.h"
 #include "unicode/line_break/walk.h"
@@ -73,7 +74,7 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
     const unsigned char lead = *p;
     if (lead < 0x80) {
       if (is_ascii_letter(lead)) {
-        p = skip_ascii_letters(p + 1, end);
+        p = skip_alphabet_run(p + 1, end);
         s = kLetterState;
         continue;
       }
@@ -94,6 +95,13 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
       s = plain_state(k);
       if (letter >= scan.stop) return {p, s, noted, letter, false};
       noted = letter;
+      continue;
+    }
+    // A letter of the alphabets (not a mark left to HL) starts a run that
+    // ends in the plain state of AL.
+    if (is_alphabet_lead(lead) && (lead != 0xCC || s == kLetterState)) {
+      p = skip_alphabet_run(p + 2, end);
+      s = kLetterState;
       continue;
     }
     const MultibyteClass next = multibyte_class(p);
