@@ -65,4 +65,58 @@ TEST(LineBreakByBytes, AlphabetRunsStopAtTheFirstOtherByte) {
   }
 }
 
+// The ranges that the letter runs of Arabic and Devanagari take by their
+// bytes hold only letters (AL) and marks (CM); the code points just outside
+// them do not.
+TEST(LineBreakByBytes, ArabicAndDevanagariRunsHoldOnlyLettersAndMarks) {
+  struct Range {
+    char32_t first, last;
+  };
+  for (const Range range : {Range{0x0620, 0x065F}, Range{0x066E, 0x06BF}, Range{0x0900, 0x0963}}) {
+    for (char32_t cp = range.first; cp <= range.last; ++cp) {
+      const auto c = line_break_class(cp);
+      EXPECT_TRUE(c == brenlow::unicode::LineBreakClass::AL ||
+                  c == brenlow::unicode::LineBreakClass::CM)
+          << std::hex << static_cast<std::uint32_t>(cp);
+    }
+  }
+  for (const char32_t outside : {U'\u060C', U'\u061F', U'\u0660', U'\u066A', U'\u0964', U'\u0966'})
+    EXPECT_NE(line_break_class(outside), brenlow::unicode::LineBreakClass::AL);
+}
+
+// A run stops at the first code point that is not one of its letters,
+// whichever byte of a 16-byte block that code point starts in.
+TEST(LineBreakByBytes, LetterRunsStopAtTheFirstOtherCodePoint) {
+  using brenlow::unicode::line_break::skip_arabic_run;
+  using brenlow::unicode::line_break::skip_devanagari_run;
+  using Skip = const unsigned char* (*)(const unsigned char*, const unsigned char*);
+  struct Script {
+    const char* name;
+    Skip skip;
+    std::u32string letters;  // taken in turn
+    std::u32string others;
+  };
+  const Script scripts[] = {{"Devanagari", skip_devanagari_run, U"\u0939\u0963\u0900\u093F",
+                             U"a \u0964\u0966\u0E01\u0430\u4E00\u0627\U0001F600"},
+                            {"Arabic", skip_arabic_run, U"\u0627\u064E\u0620\u065F\u066E\u06BF",
+                             U"a \u060C\u061F\u0660\u066A\u066D\u06C0\u0939\u05D0\U0001F600"}};
+  for (const Script& script : scripts) {
+    for (const char32_t other : script.others) {
+      for (int at = 0; at < 20; ++at) {
+        std::string text;
+        for (int i = 0; i < at; ++i)
+          brenlow::test::append_utf8(text, script.letters[i % script.letters.size()]);
+        const std::size_t expected = text.size();
+        brenlow::test::append_utf8(text, other);
+        for (int i = 0; i < 8; ++i)
+          brenlow::test::append_utf8(text, script.letters[0]);
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        ASSERT_EQ(static_cast<std::size_t>(script.skip(p, p + text.size()) - p), expected)
+            << script.name << " after " << at << " letters, then U+" << std::hex
+            << static_cast<std::uint32_t>(other);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -138,8 +138,9 @@ TEST(LineBreakerShortcuts, CommonIdeographsAreAllClassId) {
 // follows the bracket and the marks attached to it (LB25), which the breaker
 // looks ahead for; and texts that switch between the paths for letters of
 // two and three bytes, runs of the alphabets (Latin with diacritics, Greek,
-// Cyrillic, Armenian) across 16-byte blocks, Hebrew (HL) with marks, CJK text
-// and ASCII.
+// Cyrillic, Armenian), of Arabic and of Devanagari across 16-byte blocks,
+// Hebrew (HL)
+// with marks, CJK text and ASCII.
 std::vector<std::string> look_ahead_and_switch_texts() {
   std::vector<std::string> texts = {"$(1",
                                     "$(a",
@@ -165,28 +166,39 @@ std::vector<std::string> look_ahead_and_switch_texts() {
                                     "\u3042\u0301\u3044",
                                     "\u3042a\u3044",
                                     "\u3042 \u3044\u3001\u300C\u30FC\u300D"};
-  const std::vector<std::string> pieces = {"$",
-                                           "(",
-                                           "\uFF08",
-                                           "1",
-                                           "\u0301",
-                                           "\u200D",
-                                           "a",
-                                           " ",
-                                           "\u0430",
-                                           "\u05D0",
-                                           "\u3042",
-                                           "\u0E01",
-                                           "-",
-                                           "\uD55C",
-                                           "\U0001F600",
-                                           "M\u00FCller",
-                                           "\u03B5\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC",
-                                           "\u0416\u0416\u0416\u0416\u0416\u0416\u0416\u0416\u0416",
-                                           "\u0556",
-                                           "\u05D0\u0301",
-                                           "\u00AB",
-                                           "\u02C8"};
+  const std::vector<std::string> pieces = {
+      "$",
+      "(",
+      "\uFF08",
+      "1",
+      "\u0301",
+      "\u200D",
+      "a",
+      " ",
+      "\u0430",
+      "\u05D0",
+      "\u3042",
+      "\u0E01",
+      "-",
+      "\uD55C",
+      "\U0001F600",
+      "M\u00FCller",
+      "\u03B5\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC",
+      "\u0416\u0416\u0416\u0416\u0416\u0416\u0416\u0416\u0416",
+      "\u0556",
+      "\u05D0\u0301",
+      "\u00AB",
+      "\u02C8",
+      "\u0939\u093F\u0928\u094D\u0926\u0940\u0939\u093F\u0928\u094D\u0926\u0940",
+      "\u0964",
+      "\u0963",
+      "\u0966",
+      "\u0900",
+      "\u0627\u0644\u0639\u0631\u0628\u064A\u0629\u0627\u0644\u0639\u0631\u0628\u064A\u0629",
+      "\u060C",
+      "\u0660",
+      "\u066D",
+      "\u06CC"};
   for (std::string& text : random_texts(pieces, 2000, 10))
     texts.push_back(std::move(text));
   return texts;

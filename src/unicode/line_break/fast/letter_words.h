@@ -49,6 +49,14 @@ constexpr bool words_follow_the_table() {
 
 static_assert(words_follow_the_table());
 
+// The state after a letter or a mark (which keeps the state) of class `c`.
+// Written without a branch, as marks and letters alternate unpredictably in
+// the scripts of India.
+inline State after_letter_or_mark(State s, C c) noexcept {
+  const unsigned keep = 0u - static_cast<unsigned>(c == C::CM);  // all ones for a mark
+  return static_cast<State>((s & keep) | (plain_state(c) & ~keep));
+}
+
 // The class of the letter or mark of two or three bytes at `p`, and its
 // length; length 0 when `p` starts no such sequence.
 struct MultibyteClass {
@@ -97,18 +105,22 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
       noted = letter;
       continue;
     }
-    // A letter of the alphabets (not a mark left to HL) starts a run that
-    // ends in the plain state of AL.
-    if (is_alphabet_lead(lead) && (lead != 0xCC || s == kLetterState)) {
+    if (s == kLetterState) {
+      const unsigned char* const run = skip_letter_run(p, end);
+      if (run != p) {
+        p = run;
+        continue;
+      }
+    } else if (is_alphabet_lead(lead) && lead != 0xCC) {
+      // A letter of the alphabets after HL (not a mark, which attaches to
+      // the HL) starts a run that ends in the plain state of AL.
       p = skip_alphabet_run(p + 2, end);
       s = kLetterState;
       continue;
     }
     const MultibyteClass next = multibyte_class(p);
     if (next.length == 0 || (kWordClasses >> static_cast<int>(next.c) & 1) == 0) break;
-    // A mark keeps the state; written without a branch, as marks and
-    // letters alternate unpredictably in the scripts of India.
-    s = next.c == C::CM ? s : plain_state(next.c);
+    s = after_letter_or_mark(s, next.c);
     p += next.length;
   }
   return {p, s, noted, nullptr, false};
