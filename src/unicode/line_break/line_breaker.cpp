@@ -34,23 +34,40 @@ bool LineBreaker::next(BreakOpportunity& out) noexcept {
 
 namespace {
 
-// The states in which the paths for words of letters and for CJK runs may
-// start, by state.
-struct PathStates {
-  bool letter_word[kStates];
-  bool cjk_run[kStates];
+// The paths that may take the code point at a position: those that its
+// first byte and the state there both allow. The general step takes what
+// they do not.
+enum Path : std::uint8_t {
+  kProseChunks = 1,
+  kLetterWords = 2,
+  kCjkRuns = 4,
 };
 
-constexpr PathStates make_path_states() {
-  PathStates states{};
+struct Paths {
+  std::uint8_t by_state[kStates];
+  std::uint8_t by_lead[256];
+};
+
+constexpr Paths make_paths() {
+  Paths paths{};
   for (int number = 0; number < kStates; ++number) {
-    states.letter_word[number] = is_letter_state(static_cast<State>(number));
-    states.cjk_run[number] = is_cjk_run_state(static_cast<State>(number));
+    const auto s = static_cast<State>(number);
+    if (kProse.start[s].allowed) paths.by_state[number] |= kProseChunks;
+    if (is_letter_state(s)) paths.by_state[number] |= kLetterWords;
+    if (is_cjk_run_state(s)) paths.by_state[number] |= kCjkRuns;
   }
-  return states;
+  for (int byte = 0; byte < 256; ++byte) {
+    const auto lead = static_cast<unsigned char>(byte);
+    if (byte < 0x80) paths.by_lead[byte] |= kProseChunks;
+    if ((byte >= 0x80 && byte < 0xF0) || lead == ' ' || is_ascii_letter(lead)) {
+      paths.by_lead[byte] |= kLetterWords;
+    }
+    if (byte >= 0xE0 && byte < 0xF0) paths.by_lead[byte] |= kCjkRuns;
+  }
+  return paths;
 }
 
-constexpr PathStates kPathStates = make_path_states();
+constexpr Paths kPaths = make_paths();
 
 }  // namespace
 
@@ -69,18 +86,21 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
   // The prose chunks are not tried again before this byte.
   const unsigned char* chunks_from = p;
   while (p < end_) {
-    const unsigned char lead = *p;
+    const unsigned paths = kPaths.by_state[s] & kPaths.by_lead[*p];
     Progress taken{p, s, nullptr, nullptr, false};  // nothing yet
-    if (lead < 0x80 && p >= chunks_from && prose_may_start(s, p, end_)) {
-      const prose::Run run = prose_chunks(avx2_, scan, p, s);
-      chunks_from = run.scalar_until;
-      taken = {run.next, run.state, run.noted, run.beyond, run.mandatory};
-    }
-    if (taken.next == p && kPathStates.letter_word[s] &&
-        (lead >= 0x80 || lead == ' ' || is_ascii_letter(lead))) {
-      taken = letter_words(scan, p, s);
-    } else if (taken.next == p && lead >= 0xE0 && lead < 0xF0 && kPathStates.cjk_run[s]) {
-      taken = cjk_run(scan, p, s);
+    if (paths != 0) {
+      if ((paths & kProseChunks) != 0 && p >= chunks_from && prose_may_start(s, p, end_)) {
+        const prose::Run run = prose_chunks(avx2_, scan, p, s);
+        chunks_from = run.scalar_until;
+        taken = {run.next, run.state, run.noted, run.beyond, run.mandatory};
+      }
+      if (taken.next != p) {
+        // taken by the prose chunks
+      } else if ((paths & kLetterWords) != 0) {
+        taken = letter_words(scan, p, s);
+      } else if ((paths & kCjkRuns) != 0) {
+        taken = cjk_run(scan, p, s);
+      }
     }
     if (taken.next == p) taken = general_step(scan, p, s);
     p = taken.next;
