@@ -10,7 +10,11 @@ data/ucd-13.0.0) and writes src/unicode/data/unicode_data.generated.{h,cpp}:
     LB30 looks at it) and "unassigned Extended_Pictographic" for ID (LB30b);
   * the grapheme-cluster-break property of every code point, with
     Extended_Pictographic folded in (GB11);
-  * the White_Space ranges.
+  * the White_Space ranges;
+  * the line-break class again, in tables that UTF-8 bytes index without
+    decoding: one entry per two-byte sequence (by lead and second byte), and
+    for three-byte sequences a block of 64 per lead and second byte, indexed
+    by the third.
 
 Usage: gen_unicode_tables.py UCD_DIR OUT_DIR
 The output depends on the input files only, byte for byte.
@@ -136,6 +140,27 @@ def two_stage(values):
     return index, blocks
 
 
+def by_utf8_bytes(lb):
+    """The line-break classes as UTF-8 bytes index them.
+
+    Two-byte sequences: the entry at (lead << 6) + second - 0x3080, which is
+    the code point itself, so the table holds U+0000..U+07FF. Three-byte
+    sequences: a block of 64 at (lead << 6) + second - 0x3880, which is the
+    code point >> 6, then the entry at third - 0x80 in that block.
+    """
+    two = lb[:0x800]
+    index = []
+    blocks = []
+    seen = {}
+    for start in range(0, 0x10000, 64):
+        block = tuple(lb[start:start + 64])
+        if block not in seen:
+            seen[block] = len(blocks)
+            blocks.append(block)
+        index.append(seen[block])
+    return two, index, blocks
+
+
 def c_array(type_name, name, values, per_line=16):
     lines = [f"extern const {type_name} {name}[{len(values)}] = {{"]
     for i in range(0, len(values), per_line):
@@ -181,6 +206,16 @@ extern const std::uint8_t kLineBreakBlocks[{lb_blocks_len}];
 extern const {gcb_index_type} kGraphemeIndex[{index_len}];
 extern const std::uint8_t kGraphemeBlocks[{gcb_blocks_len}];
 
+// The line-break classes straight from UTF-8 bytes, without decoding. A
+// two-byte sequence's class is kLineBreakTwoBytes[(lead << 6) + second -
+// 0x3080] (that index is the code point). A three-byte sequence's is
+// kLineBreakThreeBytesBlocks[(block << 6) + third - 0x80], where block is
+// kLineBreakThreeBytesIndex[(lead << 6) + second - 0x3880] (that index is the
+// code point >> 6).
+extern const std::uint8_t kLineBreakTwoBytes[{two_len}];
+extern const {three_index_type} kLineBreakThreeBytesIndex[{three_index_len}];
+extern const std::uint8_t kLineBreakThreeBytesBlocks[{three_blocks_len}];
+
 // White_Space, as inclusive code point ranges in ascending order.
 struct CodePointRange {{
   char32_t first;
@@ -221,6 +256,7 @@ def main():
     lb, gcb, white_space = build(ucd)
     lb_index, lb_blocks = two_stage(lb)
     gcb_index, gcb_blocks = two_stage(gcb)
+    two_bytes, three_index, three_blocks = by_utf8_bytes(lb)
 
     header = HEADER_TEMPLATE.format(
         lb_enum="\n".join(f"  {name}," for name in LINE_BREAK_CLASSES),
@@ -234,6 +270,10 @@ def main():
         lb_blocks_len=len(lb_blocks) * BLOCK,
         gcb_blocks_len=len(gcb_blocks) * BLOCK,
         ws_len=len(white_space),
+        two_len=len(two_bytes),
+        three_index_type=index_type(three_blocks),
+        three_index_len=len(three_index),
+        three_blocks_len=len(three_blocks) * 64,
         ascii_lb="\n".join(
             "    " + " ".join(f"LineBreakClass::{LINE_BREAK_CLASSES[v]}," for v in lb[i:i + 8])
             for i in range(0, 128, 8)),
@@ -243,6 +283,9 @@ def main():
         c_array("std::uint8_t", "kLineBreakBlocks", flatten(lb_blocks)),
         c_array(index_type(gcb_blocks), "kGraphemeIndex", gcb_index),
         c_array("std::uint8_t", "kGraphemeBlocks", flatten(gcb_blocks)),
+        c_array("std::uint8_t", "kLineBreakTwoBytes", two_bytes),
+        c_array(index_type(three_blocks), "kLineBreakThreeBytesIndex", three_index),
+        c_array("std::uint8_t", "kLineBreakThreeBytesBlocks", flatten(three_blocks)),
         "extern const CodePointRange kWhiteSpaceRanges[{}] = {{\n{}\n}};".format(
             len(white_space),
             "\n".join(f"    {{0x{a:04X}, 0x{b:04X}}}," for a, b in white_space),

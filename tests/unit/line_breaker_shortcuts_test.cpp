@@ -1,7 +1,8 @@
-// The line breaker's shortcuts (the ASCII automaton, prose 16 or 32 bytes at
-// a time, words of letters eight bytes at a time, the block of common
-// ideographs) and next_beyond() give what the rules give, checked against the
-// reference model on texts built to cross every shortcut's edges.
+// The line breaker's paths (ASCII through the state table, prose 16 or 32
+// bytes at a time, words of letters eight bytes at a time, runs of CJK text,
+// words of two- and three-byte letters, the look ahead of LB25) and
+// next_beyond() give what the rules give, checked against the reference
+// model on texts built to cross every path's edges.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -133,9 +134,81 @@ TEST(LineBreakerShortcuts, CommonIdeographsAreAllClassId) {
   }
 }
 
+// A break between PR or PO and an opening bracket stands unless a digit
+// follows the bracket and the marks attached to it (LB25), which the breaker
+// looks ahead for; and texts that switch between the paths for letters of
+// two and three bytes, runs of the alphabets (Latin with diacritics, Greek,
+// Cyrillic, Armenian), of Arabic and of Devanagari across 16-byte blocks,
+// Hebrew (HL)
+// with marks, CJK text and ASCII.
+std::vector<std::string> look_ahead_and_switch_texts() {
+  std::vector<std::string> texts = {"$(1",
+                                    "$(a",
+                                    "$(",
+                                    "$(\u0301",
+                                    "$(\u0301\u03011",
+                                    "$(\u0301\u0301a",
+                                    "$(\u200D1",
+                                    "$(\u200D\u0301x",
+                                    "%(1)",
+                                    "%\uFF081",
+                                    "$\uFF08\u3042",
+                                    "\u20AC(2)",
+                                    "\u00A5[1]",
+                                    "100$(1) $(a) $ (1)",
+                                    "a $( 1",
+                                    "\u05D0\u05D1-\u05D2 \u05D3",
+                                    "\u05D0\u0430\u05D1\u0431",
+                                    "\u0939\u093F\u0430\u0431 \u3042\u3044",
+                                    "\u0441\u043B\u043E\u0432\u043E\u200D\u0441",
+                                    "\u0430\u200D1",
+                                    "\u3042\u200D\u3044",
+                                    "\u3042\u0301\u3044",
+                                    "\u3042a\u3044",
+                                    "\u3042 \u3044\u3001\u300C\u30FC\u300D"};
+  const std::vector<std::string> pieces = {
+      "$",
+      "(",
+      "\uFF08",
+      "1",
+      "\u0301",
+      "\u200D",
+      "a",
+      " ",
+      "\u0430",
+      "\u05D0",
+      "\u3042",
+      "\u0E01",
+      "-",
+      "\uD55C",
+      "\U0001F600",
+      "M\u00FCller",
+      "\u03B5\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC",
+      "\u0416\u0416\u0416\u0416\u0416\u0416\u0416\u0416\u0416",
+      "\u0556",
+      "\u05D0\u0301",
+      "\u00AB",
+      "\u02C8",
+      "\u0939\u093F\u0928\u094D\u0926\u0940\u0939\u093F\u0928\u094D\u0926\u0940",
+      "\u0964",
+      "\u0963",
+      "\u0966",
+      "\u0900",
+      "\u0627\u0644\u0639\u0631\u0628\u064A\u0629\u0627\u0644\u0639\u0631\u0628\u064A\u0629",
+      "\u060C",
+      "\u0660",
+      "\u066D",
+      "\u06CC"};
+  for (std::string& text : random_texts(pieces, 2000, 10))
+    texts.push_back(std::move(text));
+  return texts;
+}
+
 std::vector<std::string> all_texts() {
   std::vector<std::string> texts = edge_texts();
   for (std::string& text : prose_texts())
+    texts.push_back(std::move(text));
+  for (std::string& text : look_ahead_and_switch_texts())
     texts.push_back(std::move(text));
   return texts;
 }
@@ -171,6 +244,38 @@ TEST(LineBreakerShortcuts, NextBeyondSkipsToTheFirstOpportunityPastTheLimit) {
       if (got) {
         ASSERT_EQ(beyond.offset, expected_beyond->offset) << text << " at limit " << limit;
         ASSERT_EQ(beyond.mandatory, expected_beyond->mandatory) << text << " at limit " << limit;
+      }
+    }
+  }
+}
+
+// Calls one after the other with a limit that moves on, as the line filler
+// makes them: each gives the first opportunity beyond its limit and moves
+// `last` to the last one within it, whatever the paths were in the middle of
+// when the call before stopped.
+TEST(LineBreakerShortcuts, NextBeyondCallsInARowFollowTheOpportunities) {
+  for (const std::string& text : all_texts()) {
+    const auto all = fast_line_breaks(text);
+    ASSERT_EQ(all, brenlow::reference::line_breaks(text)) << text;
+    for (const std::size_t width : {1u, 2u, 3u, 5u, 8u, 13u, 40u}) {
+      LineBreaker breaker(text);
+      std::size_t start = 0;
+      std::size_t next = 0;  // the first opportunity not yet passed
+      for (;;) {
+        const std::size_t limit = start + width;
+        std::size_t last = SIZE_MAX;
+        BreakOpportunity beyond{};
+        const bool got = breaker.next_beyond(limit, last, beyond);
+        std::size_t expected_last = SIZE_MAX;
+        while (next < all.size() && all[next].offset <= limit)
+          expected_last = all[next++].offset;
+        ASSERT_EQ(last, expected_last) << text << " width " << width << " limit " << limit;
+        ASSERT_EQ(got, next < all.size()) << text << " width " << width << " limit " << limit;
+        if (!got) break;
+        ASSERT_EQ(beyond.offset, all[next].offset) << text << " width " << width;
+        ASSERT_EQ(beyond.mandatory, all[next].mandatory) << text << " width " << width;
+        ++next;
+        start = beyond.offset;
       }
     }
   }

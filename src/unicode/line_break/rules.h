@@ -1,23 +1,32 @@
 // The UAX #14 rules from LB4 on, as one function of the state around a
 // position. LB8a, LB9 and LB10 are applied by the caller before it asks, and
 // the caller's state supplies what the rules would otherwise look back for.
+// Every table and shortcut of the line breaker is worked out from, or
+// checked against, this function.
 #pragma once
 
 #include <cstdint>
 
-#include "unicode/data/properties.h"
-#include "unicode/line_break/line_breaker.h"
+#include "unicode/data/unicode_data.generated.h"
 
 namespace brenlow::unicode {
+
+// How far the text before a position has matched the number pattern of
+// LB25: (PR | PO)? (OP | HY)? NU (NU | SY | IS)* (CL | CP)? (PR | PO)?
+enum class NumberState : std::uint8_t {
+  kNone,
+  kPrefix,  // after PR or PO
+  kOpen,    // after OP or HY
+  kDigits,  // inside NU (NU | SY | IS)*
+  kClosed,  // after the CL or CP that closes a number
+};
 
 enum class Decision : std::uint8_t {
   kAllowed,
   kProhibited,
   kMandatory,
-  // PR/PO before OP: a break unless the OP turns out to be followed by NU.
+  // PR/PO before OP: a break unless NU follows the OP (and its marks).
   kUnlessNumberFollows,
-  // Only in the pair table: the pair alone does not decide, ask decide().
-  kAsk,
 };
 
 struct Surroundings {

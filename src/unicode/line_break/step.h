@@ -1,19 +1,37 @@
-// The line-break rules as one step over the state before a position: the
-// pair table that decides most positions, worked out by the compiler from
-// the rules, and step(), which takes in one code point. The line breaker's
-// automaton and shortcuts are built from, and checked against, step().
+// The line-break rules as one step over the state before a position: step()
+// takes in one code point, asks decide() about the position before it and
+// moves the state past it. It runs only at compile time, where the state
+// table (unicode/line_break/state_table.h) is worked out from it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-#include "unicode/line_break/line_breaker.h"
 #include "unicode/line_break/rules.h"
 
 namespace brenlow::unicode::line_break {
 
 using C = LineBreakClass;
 inline constexpr int kClasses = kLineBreakClassCount;
+
+// Everything the rules need to know about the text before a position. Each
+// field stands for a look back over a run of unbounded length, so keeping
+// them up to date makes one forward pass enough.
+struct LineBreakState {
+  // The class that the rules see before the position: the base that a run
+  // of CM/ZWJ attached to (LB9), AL for a left-over mark (LB10), SP after a
+  // space.
+  C before = C::AL;
+  // The class before the current run of spaces (LB8, LB14-LB17); equal to
+  // `before` when no space precedes the position.
+  C before_spaces = C::AL;
+  NumberState number = NumberState::kNone;  // LB25
+  bool hl_before = false;                   // HL precedes `before` (LB21a: HL (HY | BA) ×)
+  bool odd_regional = false;                // an odd run of RI ends here (LB30a)
+  bool after_zwj = false;                   // the previous code point is ZWJ (LB8a)
+  bool started = false;                     // LB2
+
+  constexpr bool operator==(const LineBreakState&) const = default;
+};
 
 constexpr NumberState next_number_state(NumberState state, C c) {
   switch (c) {
@@ -38,58 +56,19 @@ constexpr NumberState next_number_state(NumberState state, C c) {
   }
 }
 
-// The decision for every pair of the class before a position (rows 0..N-1,
-// or N + the class before the spaces when a space precedes) and the class
-// after it. Where the rest of the state could change the answer, the entry
-// is kAsk. Worked out by the compiler from decide() itself.
-using PairTable = std::array<std::array<Decision, kClasses>, 2 * kClasses>;
-
-constexpr PairTable make_pair_table() {
-  PairTable table{};
-  for (int row = 0; row < 2 * kClasses; ++row) {
-    const bool spaced = row >= kClasses;
-    const C before_spaces = static_cast<C>(spaced ? row - kClasses : row);
-    const C before = spaced ? C::SP : before_spaces;
-    // The states that can go with `before`, from next_number_state() and
-    // the way hl_before and odd_regional are kept.
-    const bool hl_varies = before == C::HY || before == C::BA;
-    const bool odd_varies = before == C::RI;
-    NumberState numbers[2] = {next_number_state(NumberState::kNone, before),
-                              next_number_state(NumberState::kDigits, before)};
-    if (spaced) numbers[0] = numbers[1] = NumberState::kNone;
-    for (int after = 0; after < kClasses; ++after) {
-      const C c = static_cast<C>(after);
-      const Decision first = decide({before, before_spaces, false, false, numbers[0]}, c);
-      Decision entry = first;
-      for (const bool hl : {false, true}) {
-        for (const bool odd : {false, true}) {
-          for (const NumberState number : numbers) {
-            if ((hl && !hl_varies) || (odd && !odd_varies)) continue;
-            if (decide({before, before_spaces, hl, odd, number}, c) != first) {
-              entry = Decision::kAsk;
-            }
-          }
-        }
-      }
-      table[row][after] = entry;
-    }
-  }
-  return table;
-}
-
-inline constexpr PairTable kPairs = make_pair_table();
-
 constexpr bool attaches_marks(C c) {
   return c != C::BK && c != C::CR && c != C::LF && c != C::NL && c != C::SP && c != C::ZW;
 }
 
-// What taking in one code point reveals.
+// What taking in one code point reveals about the position before it.
 enum class Step : std::uint8_t {
   kNone,
-  kAllowed,    // a break before it
-  kMandatory,  // a mandatory break before it
-  kHold,       // a break before it that waits on the next code point
-  kRelease,    // the waiting break stands
+  kAllowed,    // a break
+  kMandatory,  // a mandatory break
+  // A break unless the code point after this one, past the marks that
+  // attach to it, is NU (LB25: PR or PO before OP). The state does not
+  // depend on the answer: the caller looks ahead.
+  kUnlessNumberFollows,
 };
 
 // Takes in a code point of class `c`: the rules for the position before it,
@@ -110,39 +89,9 @@ constexpr Step step(LineBreakState& s, C c) {
   } else if (after_zwj) {
     decision = Decision::kProhibited;  // LB8a
   } else {
-    const bool spaced = s.before == C::SP;
-    const int row =
-        spaced ? kClasses + static_cast<int>(s.before_spaces) : static_cast<int>(s.before);
-    decision = kPairs[row][static_cast<int>(c)];
-    if (decision == Decision::kAsk) {
-      decision = decide(
-          {s.before, spaced ? s.before_spaces : s.before, s.hl_before, s.odd_regional, s.number},
-          c);
-    }
-  }
-
-  Step result = Step::kNone;
-  if (s.held) {
-    // `c` follows the OP: the break before the OP stands unless it is NU.
-    s.held = false;
-    if (c != C::NU) result = Step::kRelease;
-  }
-  // Nothing breaks right after an OP (LB14), so a decision to break never
-  // meets a released one, and a new hold never meets an old one.
-  switch (decision) {
-    case Decision::kAllowed:
-      result = Step::kAllowed;
-      break;
-    case Decision::kMandatory:
-      result = Step::kMandatory;
-      break;
-    case Decision::kUnlessNumberFollows:
-      s.held = true;
-      result = Step::kHold;
-      break;
-    case Decision::kProhibited:
-    case Decision::kAsk:
-      break;
+    decision = decide({s.before, s.before == C::SP ? s.before_spaces : s.before, s.hl_before,
+                       s.odd_regional, s.number},
+                      c);
   }
 
   if (c == C::SP) {
@@ -157,7 +106,18 @@ constexpr Step step(LineBreakState& s, C c) {
     s.before_spaces = c;
   }
   s.before = c;
-  return result;
+
+  switch (decision) {
+    case Decision::kAllowed:
+      return Step::kAllowed;
+    case Decision::kMandatory:
+      return Step::kMandatory;
+    case Decision::kUnlessNumberFollows:
+      return Step::kUnlessNumberFollows;
+    case Decision::kProhibited:
+      break;
+  }
+  return Step::kNone;
 }
 
 }  // namespace brenlow::unicode::line_break

@@ -1,6 +1,6 @@
-// The line breaker's ASCII automaton taken over prose a chunk at a time:
-// the breaks in a chunk come from its masks (unicode/line_break/fast/ascii_prose.h), and the
-// automaton's row is worked out only where the prose ends. Written once for
+// The line breaker's state table taken over prose a chunk at a time: the
+// breaks in a chunk come from its masks (unicode/line_break/fast/ascii_prose.h),
+// and the state is worked out only where the prose ends. Written once for
 // every classifier; each instruction set's code instantiates it with its own,
 // so that nothing compiled for one set is shared with another.
 //
@@ -18,10 +18,10 @@
 
 namespace brenlow::unicode::prose {
 
-// A row of the automaton's table: 256 times the number of its state.
-using Row = std::uint32_t;
+// The line breaker's state (unicode/line_break/state_table.h).
+using State = std::uint16_t;
 
-inline constexpr int kAutomatonStates = 4 * kLineBreakClassCount;
+inline constexpr int kStates = 1 + 8 * kLineBreakClassCount;
 
 // What the code point before a chunk allows after it, one bit per kind of
 // After but kNothing.
@@ -46,8 +46,8 @@ constexpr Bits after_bit(After after) {
   return 0;
 }
 
-// What the chunks need of the automaton (unicode/line_break/line_breaker.cpp builds it
-// and checks it against the automaton's own table).
+// What the chunks need of the state table (unicode/line_break/fast/prose_tables.h
+// works it out and checks it against the table).
 struct Tables {
   struct Start {
     bool allowed = false;    // the chunks may start from this state
@@ -55,20 +55,25 @@ struct Tables {
   };
   // Plain arrays: std::array's operator[] would be an inline function that
   // the AVX2 file shares with the others.
-  Start start[kAutomatonStates]{};
-  Row after[256]{};               // the row after a prose byte but the space
-  Row after_then_space[256]{};    // ... and a space after it
-  Row space[kAutomatonStates]{};  // the row after a space, from each state
+  Start start[kStates]{};
+  State after[256]{};             // the state after a prose byte but the space
+  State after_then_space[256]{};  // ... and a space after it
+  State space[kStates]{};         // the state after a space, from each state
 };
 
 // Where a run of prose chunks stopped.
 struct Run {
   const unsigned char* next;    // the first byte not taken
+  State state;                  // the state before `next`
+  const unsigned char* noted;   // the last break within the limit, or null
   const unsigned char* beyond;  // the break beyond the limit that ended it, or null
   bool mandatory;               // ... which follows a line feed
+  // When the chunks took nothing: the byte after the prose at `p`, too
+  // short to gain from the masks, before which they need not be tried again.
+  const unsigned char* scalar_until;
 };
 
-// Below this many bytes of prose the automaton is quicker than the masks.
+// Below this many bytes of prose the state table is quicker than the masks.
 inline constexpr unsigned kShortRun = 8;
 
 template <class Classifier>
@@ -95,31 +100,29 @@ struct Chunks {
            (m.after_close >> i & 1) << 2 | (m.after_line_feed >> i & 1) << 3;
   }
 
-  // Takes the automaton over the prose from `p` as long as a whole chunk
-  // remains, noting the last break within the limit in `noted` and moving
-  // `row` along. It stops after the code point with the first break beyond
-  // the limit (`stop` is the first byte beyond it), before the first byte
-  // that is not prose, or before the last chunk. When the prose at `p` is
-  // too short to gain from the masks, it takes nothing and sets
-  // `scalar_until` to the byte after it, so that the automaton takes it
-  // without another try.
+  // Takes the prose from `p` in state `state` (one that tables.start
+  // allows) as long as a whole chunk remains, noting the last break within
+  // the limit and working out the state where it stops: after the code point
+  // with the first break beyond the limit (`stop` is the first byte beyond
+  // it), before the first byte that is not prose, or before the last chunk.
+  // When the prose at `p` is too short to gain from the masks, it takes
+  // nothing and names the byte after that prose, so that the caller takes it
+  // byte by byte without another try.
   static Run skip(const unsigned char* p, const unsigned char* end, const unsigned char* stop,
-                  Row& row, const unsigned char*& noted, const unsigned char*& scalar_until,
-                  const Tables& tables) noexcept {
+                  State state, const Tables& tables) noexcept {
     const auto below = [](unsigned n) { return (Bits{1} << n) - 1; };
     const unsigned char* const start = p;
     const unsigned char* word = nullptr;  // the last prose byte but a space
-    Bits before = tables.start[row / 256].after;
+    Bits before = tables.start[state].after;
+    const unsigned char* noted = nullptr;
     const unsigned char* beyond = nullptr;
     bool mandatory = false;
     unsigned length;
     for (;;) {
       const Masks masks = Classifier::classify(p);
       length = static_cast<unsigned>(__builtin_ctzll(~masks.prose));  // 0..kWidth
-      if (length < kShortRun && p == start) {
-        scalar_until = p + length + 1;
-        return {start, nullptr, false};
-      }
+      if (length < kShortRun && p == start)
+        return {p, state, nullptr, nullptr, false, p + length + 1};
       Bits breaks = breaks_in(masks, before) & below(length);
       if (stop - p < kWidth) {
         const auto within = static_cast<unsigned>(stop > p ? stop - p : 0);
@@ -142,15 +145,15 @@ struct Chunks {
       p += kWidth;
     }
     p += length;
-    if (p == start) return {p, nullptr, false};
+    if (p == start) return {p, state, nullptr, nullptr, false, p};
     if (p[-1] != ' ') {
-      row = tables.after[p[-1]];
+      state = tables.after[p[-1]];
     } else if (word != nullptr) {
-      row = tables.after_then_space[*word];
+      state = tables.after_then_space[*word];
     } else {
-      row = tables.space[row / 256];
+      state = tables.space[state];
     }
-    return {p, beyond, mandatory};
+    return {p, state, noted, beyond, mandatory, p};
   }
 };
 

@@ -1,4 +1,4 @@
-// Compiled with -mavx2, and the only file that is.
+// Compiled with -mavx2, as only support/utf8_avx2.cpp is besides.
 //
 // The rule for AVX2 code: an inline function or a template instance is
 // emitted by every file that uses it, and the linker keeps any one of the
@@ -18,10 +18,9 @@ namespace brenlow::unicode::prose {
 
 static_assert(Avx2Classifier::kWidth == kAvx2Width);
 
-Run skip_avx2(const unsigned char* p, const unsigned char* end, const unsigned char* stop, Row& row,
-              const unsigned char*& noted, const unsigned char*& scalar_until,
-              const Tables& tables) noexcept {
-  return Chunks<Avx2Classifier>::skip(p, end, stop, row, noted, scalar_until, tables);
+Run skip_avx2(const unsigned char* p, const unsigned char* end, const unsigned char* stop,
+              State state, const Tables& tables) noexcept {
+  return Chunks<Avx2Classifier>::skip(p, end, stop, state, tables);
 }
 
 Masks classify_avx2(const unsigned char* p) noexcept {

@@ -10,9 +10,8 @@ namespace brenlow::unicode::prose {
 inline constexpr int kAvx2Width = 32;
 
 // Chunks<Avx2Classifier>::skip().
-Run skip_avx2(const unsigned char* p, const unsigned char* end, const unsigned char* stop, Row& row,
-              const unsigned char*& noted, const unsigned char*& scalar_until,
-              const Tables& tables) noexcept;
+Run skip_avx2(const unsigned char* p, const unsigned char* end, const unsigned char* stop,
+              State state, const Tables& tables) noexcept;
 
 // Avx2Classifier::classify(), for the tests.
 Masks classify_avx2(const unsigned char* p) noexcept;

@@ -1,0 +1,129 @@
+// The path for words of letters and marks and the single spaces between
+// them: ASCII letters, and letters and marks in two bytes (Cyrillic, Greek,
+// Arabic, Hebrew, accented Latin) or three (Devanagari, Thai and the other
+// scripts of India and South-East Asia). After a letter, letters neither
+// break (LB28) nor change the state but for AL against HL, and marks attach
+// (LB9); a space between two letters gives a break before the second (LB18).
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "unicode/data/line_break_by_bytes.h"
+#include "unicode/line_break/fast/alphabet_runs.h"
+#include "unicode/line_break/fast/ascii_letters.h"
+#include "unicode/line_break/state_table.h"
+#include "unicode/line_break/walk.h"
+
+namespace brenlow::unicode::line_break {
+
+constexpr bool is_letter_state(State s) {
+  return s == plain_state(C::AL) || s == plain_state(C::HL);
+}
+
+constexpr std::uint64_t bit(C c) {
+  return std::uint64_t{1} << static_cast<int>(c);
+}
+inline constexpr std::uint64_t kWordClasses = bit(C::AL) | bit(C::HL) | bit(C::CM);
+static_assert(kClasses <= 64);
+
+// What the loop below takes for granted: from the plain state of a letter,
+// a letter or a mark gives no break and the plain state of the last letter;
+// a space gives no break, and a letter after it a break and its plain state.
+constexpr bool words_follow_the_table() {
+  for (const C letter : {C::AL, C::HL}) {
+    for (const C c : {C::AL, C::HL, C::CM}) {
+      const Transition t = transition(plain_state(letter), c);
+      if (step_of(t) != Step::kNone) return false;
+      if (next_state(t) != plain_state(c == C::CM ? letter : c)) return false;
+    }
+    const Transition space = transition(plain_state(letter), C::SP);
+    if (step_of(space) != Step::kNone) return false;
+    for (const C c : {C::AL, C::HL}) {
+      const Transition t = transition(next_state(space), c);
+      if (step_of(t) != Step::kAllowed || next_state(t) != plain_state(c)) return false;
+    }
+  }
+  return true;
+}
+
+static_assert(words_follow_the_table());
+
+// The state after a letter or a mark (which keeps the state) of class `c`.
+// Written without a branch, as marks and letters alternate unpredictably in
+// the scripts of India.
+inline State after_letter_or_mark(State s, C c) noexcept {
+  const unsigned keep = 0u - static_cast<unsigned>(c == C::CM);  // all ones for a mark
+  return static_cast<State>((s & keep) | (plain_state(c) & ~keep));
+}
+
+// The class of the letter or mark of two or three bytes at `p`, and its
+// length; length 0 when `p` starts no such sequence.
+struct MultibyteClass {
+  C c;
+  int length;
+};
+
+inline MultibyteClass multibyte_class(const unsigned char* p) noexcept {
+  const unsigned char lead = *p;
+  if (lead >= 0xC2 && lead < 0xE0) return {line_break_class_of_two_bytes(p), 2};
+  if (lead >= 0xE0 && lead < 0xF0) return {line_break_class_of_three_bytes(p), 3};
+  return {C::AL, 0};
+}
+
+// Entered in the plain state of AL or HL. Takes the letters and marks that
+// follow, and a space when a letter follows it; stops before any other code
+// point, or once it has taken the letter after the first break beyond the
+// limit, and leaves the plain state of the last letter.
+inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) noexcept {
+  const unsigned char* const end = scan.end;
+  const unsigned char* noted = nullptr;
+  while (p < end) {
+    const unsigned char lead = *p;
+    if (lead < 0x80) {
+      if (is_ascii_letter(lead)) {
+        p = skip_alphabet_run(p + 1, end);
+        s = kLetterState;
+        continue;
+      }
+      // A space, then a letter: a break before the letter.
+      if (lead != ' ' || end - p < 2) break;
+      const unsigned char* const letter = p + 1;
+      C k = C::AL;
+      int length = 1;
+      if (*letter >= 0x80) {
+        const MultibyteClass next = multibyte_class(letter);
+        if (next.length == 0 || (next.c != C::AL && next.c != C::HL)) break;
+        k = next.c;
+        length = next.length;
+      } else if (!is_ascii_letter(*letter)) {
+        break;
+      }
+      p = letter + length;
+      s = plain_state(k);
+      if (letter >= scan.stop) return {p, s, noted, letter, false};
+      noted = letter;
+      continue;
+    }
+    if (s == kLetterState) {
+      const unsigned char* const run = skip_letter_run(p, end);
+      if (run != p) {
+        p = run;
+        continue;
+      }
+    } else if (is_alphabet_lead(lead) && lead != 0xCC) {
+      // A letter of the alphabets after HL (not a mark, which attaches to
+      // the HL) starts a run that ends in the plain state of AL.
+      p = skip_alphabet_run(p + 2, end);
+      s = kLetterState;
+      continue;
+    }
+    const MultibyteClass next = multibyte_class(p);
+    if (next.length == 0 || (kWordClasses >> static_cast<int>(next.c) & 1) == 0) break;
+    s = after_letter_or_mark(s, next.c);
+    p += next.length;
+  }
+  return {p, s, noted, nullptr, false};
+}
+
+}  // namespace brenlow::unicode::line_break

@@ -1,0 +1,70 @@
+// The path for prose (unicode/line_break/fast/ascii_prose.h) 16 or 32 bytes at
+// a time: SSE2, or AVX2 when the processor has it.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "unicode/line_break/fast/prose_chunks.h"
+#include "unicode/line_break/fast/prose_classify_sse2.h"
+#include "unicode/line_break/fast/prose_tables.h"
+#include "unicode/line_break/state_table.h"
+#include "unicode/line_break/walk.h"
+#if defined(BRENLOW_PROSE_AVX2)
+#include "unicode/line_break/fast/prose_chunks_avx2.h"
+#endif
+
+namespace brenlow::unicode::line_break {
+
+// The word-at-a-time scan below takes the first byte of interest as the
+// lowest one of the word, which it is only on a little-endian processor.
+static_assert(std::endian::native == std::endian::little, "the word scans need little-endian");
+
+// The cheap test before the chunks, which keeps the short runs of ASCII in
+// other scripts' text away from them: null when the eight bytes from `p`
+// are ASCII but for what may be a curly quote, else the first byte from
+// 0x80, which the chunks need not try again before.
+inline const unsigned char* not_prose_at(const unsigned char* p) noexcept {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  const std::uint64_t high = word & 0x8080808080808080u;
+  if (high == 0) return nullptr;
+  const unsigned char* const first = p + __builtin_ctzll(high) / 8;  // little-endian
+  return *first == 0xE2 ? nullptr : first;
+}
+
+// Whether the prose chunks may start from state `s` at `p`.
+inline bool prose_may_start(State s, const unsigned char* p, const unsigned char* end) noexcept {
+#if defined(__SSE2__)
+  return kProse.start[s].allowed && end - p >= prose::Sse2Classifier::kWidth;
+#else
+  return false;
+#endif
+}
+
+#if defined(__SSE2__)
+// Entered at an ASCII byte when prose_may_start(). Takes the prose from `p`
+// as prose::Chunks::skip() says, with AVX2 when the processor has it and a
+// whole AVX2 chunk remains, and leaves the state after the last byte taken;
+// or takes nothing when the prose there is short.
+inline prose::Run prose_chunks([[maybe_unused]] bool avx2, const Scan& scan, const unsigned char* p,
+                               State s) noexcept {
+  if (const unsigned char* const high = not_prose_at(p); high != nullptr) {
+    return {p, s, nullptr, nullptr, false, high + 1};
+  }
+#if defined(BRENLOW_PROSE_AVX2)
+  if (avx2 && scan.end - p >= prose::kAvx2Width) {
+    return prose::skip_avx2(p, scan.end, scan.stop, s, kProse);
+  }
+#endif
+  return prose::Chunks<prose::Sse2Classifier>::skip(p, scan.end, scan.stop, s, kProse);
+}
+#else
+// Without SSE2 prose_may_start() is always false.
+inline prose::Run prose_chunks(bool, const Scan& scan, const unsigned char* p, State s) noexcept {
+  return {p, s, nullptr, nullptr, false, scan.end};
+}
+#endif
+
+}  // namespace brenlow::unicode::line_break

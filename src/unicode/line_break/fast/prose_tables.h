@@ -1,0 +1,125 @@
+// What the prose chunks need of the line breaker's state table, worked out
+// from it by the compiler, and the proof that the chunks, which decide breaks
+// from the bytes' kinds alone (unicode/line_break/fast/ascii_prose.h), give
+// what the table gives.
+#pragma once
+
+#include <type_traits>
+
+#include "unicode/line_break/fast/ascii_prose.h"
+#include "unicode/line_break/fast/prose_chunks.h"
+#include "unicode/line_break/state_table.h"
+
+namespace brenlow::unicode::line_break {
+
+static_assert(std::is_same_v<prose::State, State> && prose::kStates == kStates);
+
+// Nothing carried beyond the class before: no bit, no ZWJ.
+constexpr bool is_quiet(const LineBreakState& s) {
+  return s.started && !s.after_zwj && !s.hl_before && !s.odd_regional &&
+         (s.before == C::SP || s.number == next_number_state(NumberState::kNone, s.before));
+}
+
+// The chunks start after a code point of these classes; what it allows
+// after it.
+constexpr prose::Tables::Start prose_start(C before) {
+  switch (before) {
+    case C::AL:
+    case C::QU:
+      return {true, 0};
+    case C::HY:
+    case C::EX:
+    case C::SY:
+      return {true, static_cast<std::uint8_t>(prose::kAfterHyphen)};
+    case C::IS:
+    case C::CP:
+    case C::PO:
+      return {true, static_cast<std::uint8_t>(prose::kAfterClose)};
+    case C::LF:
+      return {true, static_cast<std::uint8_t>(prose::kAfterLineFeed)};
+    default:
+      return {};
+  }
+}
+
+// The byte whose class the chunks see at `byte`: the last byte of a curly
+// quote ends a QU, like '"'.
+constexpr unsigned char seen_as(unsigned char byte) {
+  const bool curly = byte == 0x98 || byte == 0x99 || byte == 0x9C || byte == 0x9D;
+  return curly ? '"' : byte;
+}
+
+constexpr C ascii_class(unsigned char byte) {
+  return kAsciiLineBreakClasses[byte];
+}
+
+constexpr prose::Tables make_prose_tables() {
+  prose::Tables tables;
+  for (int number = 0; number < kStates; ++number) {
+    const LineBreakState s = state_fields(number);
+    tables.space[number] = next_state(transition(static_cast<State>(number), C::SP));
+    if (!is_quiet(s) || state_number(s) != number) continue;
+    if (s.before == C::SP) {
+      if (prose_start(s.before_spaces).allowed) {
+        tables.start[number] = {true, static_cast<std::uint8_t>(prose::kAfterSpace)};
+      }
+    } else {
+      tables.start[number] = prose_start(s.before);
+    }
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    const unsigned char seen = seen_as(static_cast<unsigned char>(byte));
+    if (seen >= 0x80) continue;
+    tables.after[byte] = next_state(transition(plain_state(C::AL), ascii_class(seen)));
+    tables.after_then_space[byte] = next_state(transition(tables.after[byte], C::SP));
+  }
+  return tables;
+}
+
+inline constexpr prose::Tables kProse = make_prose_tables();
+
+constexpr prose::After after_of(std::uint8_t bits) {
+  for (const prose::After after : {prose::After::kSpace, prose::After::kHyphen,
+                                   prose::After::kClose, prose::After::kLineFeed}) {
+    if (bits == prose::after_bit(after)) return after;
+  }
+  return prose::After::kNothing;
+}
+
+// The chunks give what the table gives: from every state they start from,
+// each prose byte breaks as prose::breaks() says (mandatory after a line
+// feed) and leads to a state they start from again, with what the byte
+// allows after it, and to the state that kProse names (spaces after spaces
+// change nothing).
+constexpr bool prose_agrees_with_state_table() {
+  for (int number = 0; number < kStates; ++number) {
+    const prose::Tables::Start& from = kProse.start[number];
+    if (!from.allowed) continue;
+    const auto state = static_cast<State>(number);
+    for (int byte = 0; byte < 128; ++byte) {
+      const prose::Kind kind = prose::kind(static_cast<unsigned char>(byte));
+      if (!kind.prose) continue;
+      const Transition t = transition(state, ascii_class(static_cast<unsigned char>(byte)));
+      const Step found = step_of(t);
+      if (found == Step::kUnlessNumberFollows) return false;
+      if ((found != Step::kNone) != prose::breaks(after_of(from.after), kind.before)) return false;
+      if ((found == Step::kMandatory) != (after_of(from.after) == prose::After::kLineFeed)) {
+        return false;
+      }
+      const State to_state = next_state(t);
+      const prose::Tables::Start& to = kProse.start[to_state];
+      if (!to.allowed) return false;
+      if (byte == ' ') {
+        if (to.after != prose::kAfterSpace) return false;
+        if (state_fields(number).before == C::SP && to_state != state) return false;
+      } else if (to.after != prose::after_bit(kind.after) || to_state != kProse.after[byte]) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+static_assert(prose_agrees_with_state_table());
+
+}  // namespace brenlow::unicode::line_break

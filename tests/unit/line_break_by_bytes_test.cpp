@@ -1,0 +1,122 @@
+// The line-break classes read straight from UTF-8 bytes are the classes of
+// the code points those bytes encode, for every scalar value.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "unicode/data/line_break_by_bytes.h"
+#include "unicode/data/properties.h"
+#include "unicode/line_break/fast/alphabet_runs.h"
+#include "utf8_encode.h"
+
+namespace {
+
+using brenlow::unicode::line_break_class;
+using brenlow::unicode::line_break_class_at;
+
+TEST(LineBreakByBytes, GivesTheClassAndLengthOfEveryScalarValue) {
+  for (char32_t cp = 0; cp < 0x110000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    std::string bytes;
+    brenlow::test::append_utf8(bytes, cp);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto at = line_break_class_at(p);
+    ASSERT_EQ(at.c, line_break_class(cp)) << std::hex << static_cast<std::uint32_t>(cp);
+    ASSERT_EQ(at.length, static_cast<int>(bytes.size()))
+        << std::hex << static_cast<std::uint32_t>(cp);
+  }
+}
+
+// The alphabet runs skip two-byte sequences by their lead byte alone: every
+// code point of those leads must be a letter (AL) or a mark (CM), and the
+// vector test must say what is_alphabet_byte() says of every byte, wherever
+// it falls in a block.
+TEST(LineBreakByBytes, AlphabetLeadsHoldOnlyLettersAndMarks) {
+  int leads = 0;
+  for (int lead = 0xC2; lead < 0xE0; ++lead) {
+    if (!brenlow::unicode::line_break::is_alphabet_lead(static_cast<unsigned char>(lead))) continue;
+    ++leads;
+    for (int second = 0x80; second < 0xC0; ++second) {
+      const char32_t cp = static_cast<char32_t>((lead & 0x1F) << 6 | (second & 0x3F));
+      const auto c = line_break_class(cp);
+      EXPECT_TRUE(c == brenlow::unicode::LineBreakClass::AL ||
+                  c == brenlow::unicode::LineBreakClass::CM)
+          << std::hex << static_cast<std::uint32_t>(cp);
+    }
+  }
+  EXPECT_EQ(leads, 8 + 1 + 8);
+}
+
+TEST(LineBreakByBytes, AlphabetRunsStopAtTheFirstOtherByte) {
+  using brenlow::unicode::line_break::is_alphabet_byte;
+  using brenlow::unicode::line_break::skip_alphabet_run;
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int at = 0; at < 40; ++at) {
+      std::string text(40, 'a');
+      text[at] = static_cast<char>(byte);
+      const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+      const unsigned char* const stop = skip_alphabet_run(p, p + text.size());
+      const auto expected = is_alphabet_byte(static_cast<unsigned char>(byte))
+                                ? text.size()
+                                : static_cast<std::size_t>(at);
+      ASSERT_EQ(static_cast<std::size_t>(stop - p), expected) << "byte " << byte << " at " << at;
+    }
+  }
+}
+
+// The ranges that the letter runs of Arabic and Devanagari take by their
+// bytes hold only letters (AL) and marks (CM); the code points just outside
+// them do not.
+TEST(LineBreakByBytes, ArabicAndDevanagariRunsHoldOnlyLettersAndMarks) {
+  struct Range {
+    char32_t first, last;
+  };
+  for (const Range range : {Range{0x0620, 0x065F}, Range{0x066E, 0x06BF}, Range{0x0900, 0x0963}}) {
+    for (char32_t cp = range.first; cp <= range.last; ++cp) {
+      const auto c = line_break_class(cp);
+      EXPECT_TRUE(c == brenlow::unicode::LineBreakClass::AL ||
+                  c == brenlow::unicode::LineBreakClass::CM)
+          << std::hex << static_cast<std::uint32_t>(cp);
+    }
+  }
+  for (const char32_t outside : {U'\u060C', U'\u061F', U'\u0660', U'\u066A', U'\u0964', U'\u0966'})
+    EXPECT_NE(line_break_class(outside), brenlow::unicode::LineBreakClass::AL);
+}
+
+// A run stops at the first code point that is not one of its letters,
+// whichever byte of a 16-byte block that code point starts in.
+TEST(LineBreakByBytes, LetterRunsStopAtTheFirstOtherCodePoint) {
+  using brenlow::unicode::line_break::skip_arabic_run;
+  using brenlow::unicode::line_break::skip_devanagari_run;
+  using Skip = const unsigned char* (*)(const unsigned char*, const unsigned char*);
+  struct Script {
+    const char* name;
+    Skip skip;
+    std::u32string letters;  // taken in turn
+    std::u32string others;
+  };
+  const Script scripts[] = {{"Devanagari", skip_devanagari_run, U"\u0939\u0963\u0900\u093F",
+                             U"a \u0964\u0966\u0E01\u0430\u4E00\u0627\U0001F600"},
+                            {"Arabic", skip_arabic_run, U"\u0627\u064E\u0620\u065F\u066E\u06BF",
+                             U"a \u060C\u061F\u0660\u066A\u066D\u06C0\u0939\u05D0\U0001F600"}};
+  for (const Script& script : scripts) {
+    for (const char32_t other : script.others) {
+      for (int at = 0; at < 20; ++at) {
+        std::string text;
+        for (int i = 0; i < at; ++i)
+          brenlow::test::append_utf8(text, script.letters[i % script.letters.size()]);
+        const std::size_t expected = text.size();
+        brenlow::test::append_utf8(text, other);
+        for (int i = 0; i < 8; ++i)
+          brenlow::test::append_utf8(text, script.letters[0]);
+        const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+        ASSERT_EQ(static_cast<std::size_t>(script.skip(p, p + text.size()) - p), expected)
+            << script.name << " after " << at << " letters, then U+" << std::hex
+            << static_cast<std::uint32_t>(other);
+      }
+    }
+  }
+}
+
+}  // namespace
