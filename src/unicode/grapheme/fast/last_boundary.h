@@ -1,0 +1,57 @@
+// Finding the last grapheme cluster boundary before a limit by looking back
+// from the limit, instead of walking every cluster from the start: the
+// splitter's shortcut, which needs only the boundary where a piece ends.
+#pragma once
+
+#include <cstddef>
+
+#include "support/utf8.h"
+#include "unicode/data/properties.h"
+#include "unicode/grapheme/fast/ascii_pairs.h"
+#include "unicode/grapheme/fast/pair_table.h"
+
+namespace brenlow::unicode::grapheme_fast {
+
+// The last cluster boundary of `text` (well-formed UTF-8) in (start, limit],
+// where `start` is a cluster boundary and limit < text's length; 0 when the
+// code points around the positions do not settle it alone.
+//
+// Looks back from `limit`, one code point at a time, while pair_rule() keeps
+// the two code points around the position together, and stops at the first
+// position it breaks (GB3-GB9b and GB999 decide from the pair alone, so such
+// a position is a boundary whatever comes before). Gives up with 0 at a pair
+// that GB11 or GB12/GB13 decide from further back (ZWJ before a pictograph,
+// two regional indicators), and when it reaches `start` without a boundary,
+// that is when the cluster at `start` reaches beyond `limit`: the caller
+// then walks the clusters from `start`. It reads nothing before `start`.
+inline std::size_t last_boundary_by_pairs(const unsigned char* text, std::size_t start,
+                                          std::size_t limit) noexcept {
+  const unsigned char* const floor = text + start;
+  const unsigned char* p = text + limit;
+  while ((*p & 0xC0u) == 0x80u)
+    --p;
+  if (p == floor) return 0;
+  // Two ASCII code points: settled by their bytes.
+  if (p[0] < 0x80 && p[-1] < 0x80 && ascii_pair_is_boundary(p[-1], p[0])) {
+    return static_cast<std::size_t>(p - text);
+  }
+  const unsigned char* next = p;
+  GraphemeClass after = grapheme_class(utf8::decode(next));
+  while (p > floor) {
+    const unsigned char* before_start = p;
+    const GraphemeClass before = grapheme_class(utf8::decode_backward(floor, before_start));
+    switch (pair_of(before, after)) {
+      case Pair::kBreak:
+        return static_cast<std::size_t>(p - text);
+      case Pair::kKeep:
+        after = before;
+        p = before_start;
+        break;
+      default:
+        return 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace brenlow::unicode::grapheme_fast
