@@ -1,5 +1,5 @@
-// The shortcuts of the grapheme breaker and the splitter give what the rules
-// give: the facts about the Unicode data they rest on, checked
+// The shortcuts of the grapheme breaker, the splitter and trimming give what
+// the rules give: the facts about the Unicode data they rest on, checked
 // against the tables, and the services against the reference model on texts
 // built to cross each shortcut's edges.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "case_file.h"
 #include "fast_services.h"
 #include "grapheme_splitter/split_by_graphemes.h"
+#include "line_filler/trim.h"
 #include "reference_model.h"
 #include "reference_wrap.h"
 #include "support/line_list.h"
@@ -149,6 +150,27 @@ TEST(GraphemeShortcuts, SplitterAgreesOnLongRunsThatNeedWalking) {
             << escape_bytes(text) << " at " << width;
       }
     }
+  }
+}
+
+// White space of one, two and three bytes, and characters that share a
+// lead byte with them or differ from them in the last byte only, of every
+// length.
+std::vector<std::string> trim_pieces() {
+  return {" ",          "\t",         "\n",     "\r",     "\x0B",   "\x0C",   "\u0085",
+          "\u00A0",     "\u1680",     "\u2000", "\u200A", "\u2028", "\u2029", "\u202F",
+          "\u205F",     "\u3000",     "a",      "\x08",   "\x0E",   "!",      "\u0084",
+          "\u00A1",     "\u00C2",     "\u0100", "\u1681", "\u1E80", "\u200B", "\u2030",
+          "\u205E",     "\u2060",     "\u3001", "\u3042", "\u0E01", "\uFEFF", "\U00010020",
+          "\U00020000", "\U000E0020", "\u00E9"};
+}
+
+TEST(TrimShortcuts, AgreeWithTheReferenceModel) {
+  for (const std::string& text : random_texts(trim_pieces(), 6000, 8)) {
+    const std::string_view fast = brenlow::trim(text);
+    const std::string_view model = brenlow::reference::trim_white_space(text);
+    ASSERT_EQ(fast.data() - text.data(), model.data() - text.data()) << escape_bytes(text);
+    ASSERT_EQ(fast.size(), model.size()) << escape_bytes(text);
   }
 }
 
