@@ -1,8 +1,8 @@
 #include "line_filler/trim.h"
 
-#include "line_filler/white_space_leads.h"
-#include "support/utf8.h"
-#include "unicode/data/properties.h"
+#include <cstddef>
+
+#include "line_filler/white_space_bytes.h"
 
 namespace brenlow {
 
@@ -13,20 +13,17 @@ bool is_ascii_white_space(unsigned char byte) noexcept {
   return byte == ' ' || (byte >= '\t' && byte <= '\r');
 }
 
-// Whether the character that starts at `p` is white space;
-// moves `p` past it when it is. ASCII is answered from its byte, other
-// sequences from their lead byte unless that may start white space.
+// Whether the character that starts at `p` is white space; moves `p` past
+// it when it is.
 bool skip_white_space_forward(const unsigned char*& p) noexcept {
   if (*p < 0x80) {
     if (!is_ascii_white_space(*p)) return false;
     ++p;
     return true;
   }
-  if (!may_lead_white_space(*p)) return false;
-  const unsigned char* next = p;
-  if (!unicode::is_white_space(utf8::decode(next))) return false;
-  p = next;
-  return true;
+  const std::size_t length = white_space_length(p);
+  p += length;
+  return length != 0;
 }
 
 // Whether the character that ends just before `end` is white space; moves
@@ -42,9 +39,7 @@ bool skip_white_space_backward(const unsigned char*& end) noexcept {
   }
   const unsigned char* start = end - 2;
   if (*start < 0xC0) --start;
-  if (!may_lead_white_space(*start)) return false;
-  const unsigned char* next = start;
-  if (!unicode::is_white_space(utf8::decode(next))) return false;
+  if (white_space_length(start) == 0) return false;
   end = start;
   return true;
 }

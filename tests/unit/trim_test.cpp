@@ -6,7 +6,7 @@
 
 #include "case_file.h"
 #include "line_filler/trim.h"
-#include "line_filler/white_space_leads.h"
+#include "line_filler/white_space_bytes.h"
 #include "unicode/data/properties.h"
 #include "utf8_encode.h"
 
@@ -68,16 +68,17 @@ TEST(Trim, MixedRuns) {
   EXPECT_EQ(slice(text), std::make_pair(all_white.size(), std::string("a\u00A0b c").size()));
 }
 
-// trim() stops at a sequence whose lead byte may_lead_white_space() rules
-// out, without decoding it: no White_Space character has such a lead.
-TEST(Trim, EveryWhiteSpaceBeyondAsciiHasALeadTheShortcutAllows) {
+// trim() reads White_Space beyond ASCII from the bytes: what it reads must
+// be what the property table says, for every code point.
+TEST(Trim, WhiteSpaceFromTheBytesIsThePropertyForEveryCodePoint) {
   int white_space = 0;
   for (char32_t cp = 0x80; cp < 0x110000; ++cp) {
     if (cp >= 0xD800 && cp <= 0xDFFF) continue;
-    if (!brenlow::unicode::is_white_space(cp)) continue;
-    ++white_space;
     const std::string bytes = utf8(std::u32string(1, cp));
-    EXPECT_TRUE(brenlow::may_lead_white_space(static_cast<unsigned char>(bytes[0])))
+    const bool listed = brenlow::unicode::is_white_space(cp);
+    white_space += listed;
+    ASSERT_EQ(brenlow::white_space_length(reinterpret_cast<const unsigned char*>(bytes.data())),
+              listed ? bytes.size() : 0)
         << std::hex << static_cast<std::uint32_t>(cp);
   }
   EXPECT_EQ(white_space, 19);
