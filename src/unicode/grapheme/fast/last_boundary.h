@@ -12,6 +12,16 @@
 
 namespace brenlow::unicode::grapheme_fast {
 
+// The start of the code point that ends just before `p`, inside well-formed
+// UTF-8: a lead byte is one to four bytes back, and every byte between is a
+// continuation byte, so nothing before that code point is read.
+inline const unsigned char* previous_code_point(const unsigned char* p) noexcept {
+  if (p[-1] < 0x80) return p - 1;
+  if (p[-2] >= 0xC0) return p - 2;
+  if (p[-3] >= 0xC0) return p - 3;
+  return p - 4;
+}
+
 // The last cluster boundary of `text` (well-formed UTF-8) in (start, limit],
 // where `start` is a cluster boundary and limit < text's length; 0 when the
 // code points around the positions do not settle it alone.
@@ -38,8 +48,9 @@ inline std::size_t last_boundary_by_pairs(const unsigned char* text, std::size_t
   const unsigned char* next = p;
   GraphemeClass after = grapheme_class(utf8::decode(next));
   while (p > floor) {
-    const unsigned char* before_start = p;
-    const GraphemeClass before = grapheme_class(utf8::decode_backward(floor, before_start));
+    const unsigned char* const before_start = previous_code_point(p);
+    const unsigned char* decoded = before_start;
+    const GraphemeClass before = grapheme_class(utf8::decode(decoded));
     switch (pair_of(before, after)) {
       case Pair::kBreak:
         return static_cast<std::size_t>(p - text);
