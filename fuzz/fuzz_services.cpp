@@ -12,6 +12,7 @@
 //   4  each byte picks one of the line-break classes, as a typical code
 //      point of the class: small alphabets, so that the fuzzer meets every
 //      short sequence of classes soon.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -192,22 +193,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                         "\n  rules " + rules(reference::grapheme_break_decisions(code_points)));
   }
 
+  // The splitter and trimming never see a NUL (wrap reads its text up to the
+  // first), and the pieces come back NUL-terminated: a NUL becomes U+0001,
+  // a control that is no white space too.
+  std::string segment = text;
+  std::replace(segment.begin(), segment.end(), '\0', '\x01');
   const std::size_t width = size != 0 ? data[0] / 5u : 0;
-  const std::vector<std::string> model_pieces = reference::split_between_clusters(text, width);
-  const std::vector<std::string> fast_pieces = reference::fast_split_between_clusters(text, width);
+  const std::vector<std::string> model_pieces = reference::split_between_clusters(segment, width);
+  const std::vector<std::string> fast_pieces =
+      reference::fast_split_between_clusters(segment, width);
   if (fast_pieces != model_pieces) {
     brenlow::fuzz::fail("pieces differ at width " + std::to_string(width) + "\n  text  " +
-                        describe_text(code_points) + "\n  fast  " + pieces(fast_pieces) +
+                        brenlow::fuzz::escape_bytes(segment) + "\n  fast  " + pieces(fast_pieces) +
                         "\n  model " + pieces(model_pieces));
   }
 
-  const reference::Kept model_kept = reference::kept_by(text, reference::trim_white_space(text));
-  const reference::Kept fast_kept = reference::fast_trim(text);
+  const reference::Kept model_kept =
+      reference::kept_by(segment, reference::trim_white_space(segment));
+  const reference::Kept fast_kept = reference::fast_trim(segment);
   if (fast_kept != model_kept) {
-    brenlow::fuzz::fail("trimming differs\n  text  " + describe_text(code_points) + "\n  fast  " +
-                        std::to_string(fast_kept.offset) + "+" + std::to_string(fast_kept.length) +
-                        "\n  model " + std::to_string(model_kept.offset) + "+" +
-                        std::to_string(model_kept.length));
+    brenlow::fuzz::fail(
+        "trimming differs\n  text  " + brenlow::fuzz::escape_bytes(segment) + "\n  fast  " +
+        std::to_string(fast_kept.offset) + "+" + std::to_string(fast_kept.length) + "\n  model " +
+        std::to_string(model_kept.offset) + "+" + std::to_string(model_kept.length));
   }
   return 0;
 }
