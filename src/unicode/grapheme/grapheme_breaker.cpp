@@ -7,9 +7,13 @@
 
 namespace brenlow::unicode {
 
+namespace {
+
 using G = GraphemeClass;
 using grapheme_fast::keeps_before_ascii;
 using grapheme_fast::pair_of;
+
+}  // namespace
 
 GraphemeBreaker::GraphemeBreaker(std::string_view text) noexcept
     : begin_(reinterpret_cast<const unsigned char*>(text.data())),
