@@ -22,6 +22,29 @@ inline const unsigned char* previous_code_point(const unsigned char* p) noexcept
   return p - 4;
 }
 
+namespace checks {
+
+// The look back stops only at the pairs that GB11 and GB12/GB13 decide from
+// further back; pair_rule() settles every other pair alone.
+constexpr bool only_two_pairs_need_more_than_the_pair() {
+  using G = GraphemeClass;
+  for (int before = 0; before < kGraphemeClassCount; ++before) {
+    for (int after = 0; after < kGraphemeClassCount; ++after) {
+      const auto b = static_cast<G>(before);
+      const auto a = static_cast<G>(after);
+      const Pair rule = pair_rule(b, a);
+      const bool settled = rule == Pair::kBreak || rule == Pair::kKeep;
+      const bool gb11 = b == G::ZWJ && a == G::Extended_Pictographic;
+      const bool gb12_13 = b == G::Regional_Indicator && a == G::Regional_Indicator;
+      if (settled == (gb11 || gb12_13)) return false;
+    }
+  }
+  return true;
+}
+static_assert(only_two_pairs_need_more_than_the_pair());
+
+}  // namespace checks
+
 // The last cluster boundary of `text` (well-formed UTF-8) in (start, limit],
 // where `start` is a cluster boundary and limit < text's length; 0 when the
 // code points around the positions do not settle it alone.
