@@ -1,5 +1,7 @@
-// The fast LineBreaker and GraphemeBreaker against the reference model, on
-// well-formed UTF-8. The first byte picks how the rest becomes text:
+// The fast LineBreaker and GraphemeBreaker, the splitter and trimming against
+// the reference model, on well-formed UTF-8. The first byte picks how the
+// rest becomes text, and the width the splitter cuts it at (the byte / 5,
+// 0..51):
 //   0  each byte picks a code point from a table that holds the first and the
 //      last code point of every combination of line-break class, grapheme
 //      class and White_Space that the tables contain, plus the ASCII and the
@@ -10,6 +12,7 @@
 //   4  each byte picks one of the line-break classes, as a typical code
 //      point of the class: small alphabets, so that the fuzzer meets every
 //      short sequence of classes soon.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include "fast_services.h"
 #include "fuzz_check.h"
 #include "reference_model.h"
+#include "reference_wrap.h"
 #include "unicode/data/properties.h"
 #include "utf8_encode.h"
 
@@ -152,6 +156,14 @@ std::string rules(const std::vector<reference::Decision>& decisions) {
   return out;
 }
 
+// The pieces' bytes, for messages.
+std::string pieces(const std::vector<std::string>& list) {
+  std::string out;
+  for (const std::string& piece : list)
+    out += "\"" + brenlow::fuzz::escape_bytes(piece) + "\" ";
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -179,6 +191,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     brenlow::fuzz::fail("grapheme clusters differ\n  text  " + describe_text(code_points) +
                         "\n  fast  " + format(fast_ends) + "\n  model " + format(model_ends) +
                         "\n  rules " + rules(reference::grapheme_break_decisions(code_points)));
+  }
+
+  // The splitter and trimming never see a NUL (wrap reads its text up to the
+  // first), and the pieces come back NUL-terminated: a NUL becomes U+0001,
+  // a control that is no white space too.
+  std::string segment = text;
+  std::replace(segment.begin(), segment.end(), '\0', '\x01');
+  const std::size_t width = size != 0 ? data[0] / 5u : 0;
+  const std::vector<std::string> model_pieces = reference::split_between_clusters(segment, width);
+  const std::vector<std::string> fast_pieces =
+      reference::fast_split_between_clusters(segment, width);
+  if (fast_pieces != model_pieces) {
+    brenlow::fuzz::fail("pieces differ at width " + std::to_string(width) + "\n  text  " +
+                        brenlow::fuzz::escape_bytes(segment) + "\n  fast  " + pieces(fast_pieces) +
+                        "\n  model " + pieces(model_pieces));
+  }
+
+  const reference::Kept model_kept =
+      reference::kept_by(segment, reference::trim_white_space(segment));
+  const reference::Kept fast_kept = reference::fast_trim(segment);
+  if (fast_kept != model_kept) {
+    brenlow::fuzz::fail(
+        "trimming differs\n  text  " + brenlow::fuzz::escape_bytes(segment) + "\n  fast  " +
+        std::to_string(fast_kept.offset) + "+" + std::to_string(fast_kept.length) + "\n  model " +
+        std::to_string(model_kept.offset) + "+" + std::to_string(model_kept.length));
   }
   return 0;
 }

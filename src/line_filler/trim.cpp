@@ -1,7 +1,8 @@
 #include "line_filler/trim.h"
 
-#include "support/utf8.h"
-#include "unicode/data/properties.h"
+#include <cstddef>
+
+#include "line_filler/white_space_bytes.h"
 
 namespace brenlow {
 
@@ -12,33 +13,46 @@ bool is_ascii_white_space(unsigned char byte) noexcept {
   return byte == ' ' || (byte >= '\t' && byte <= '\r');
 }
 
+// Whether the character that starts at `p` is white space; moves `p` past
+// it when it is.
+bool skip_white_space_forward(const unsigned char*& p) noexcept {
+  if (*p < 0x80) {
+    if (!is_ascii_white_space(*p)) return false;
+    ++p;
+    return true;
+  }
+  const std::size_t length = white_space_length(p);
+  p += length;
+  return length != 0;
+}
+
+// Whether the character that ends just before `end` is white space; moves
+// `end` back to its start when it is. The lead byte of a sequence of two or
+// three bytes is two or three bytes back; a four-byte sequence, whose third
+// byte from the end is a continuation byte, is no white space.
+bool skip_white_space_backward(const unsigned char*& end) noexcept {
+  const unsigned char last = end[-1];
+  if (last < 0x80) {
+    if (!is_ascii_white_space(last)) return false;
+    --end;
+    return true;
+  }
+  const unsigned char* start = end - 2;
+  if (*start < 0xC0) --start;
+  if (white_space_length(start) == 0) return false;
+  end = start;
+  return true;
+}
+
 }  // namespace
 
 std::string_view trim(std::string_view text) noexcept {
   const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
   const unsigned char* first = begin;
   const unsigned char* last = begin + text.size();
-  // Lines usually start with a letter and end with a letter or a space, so
-  // ASCII is answered before any decoding.
-  while (first < last) {
-    if (*first < 0x80) {
-      if (!is_ascii_white_space(*first)) break;
-      ++first;
-      continue;
-    }
-    const unsigned char* next = first;
-    if (!unicode::is_white_space(utf8::decode(next))) break;
-    first = next;
+  while (first < last && skip_white_space_forward(first)) {
   }
-  while (last > first) {
-    if (last[-1] < 0x80) {
-      if (!is_ascii_white_space(last[-1])) break;
-      --last;
-      continue;
-    }
-    const unsigned char* previous = last;
-    if (!unicode::is_white_space(utf8::decode_backward(first, previous))) break;
-    last = previous;
+  while (last > first && skip_white_space_backward(last)) {
   }
   return {reinterpret_cast<const char*>(first), static_cast<std::size_t>(last - first)};
 }

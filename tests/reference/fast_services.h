@@ -4,11 +4,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "grapheme_splitter/split_by_graphemes.h"
+#include "line_filler/trim.h"
 #include "reference_model.h"
+#include "support/line_list.h"
 #include "unicode/grapheme/grapheme_breaker.h"
 #include "unicode/line_break/line_breaker.h"
 
@@ -30,6 +34,33 @@ inline std::vector<std::size_t> fast_grapheme_ends(std::string_view text) {
   for (std::size_t end; ends.size() <= text.size() && (end = breaker.next()) != 0;)
     ends.push_back(end);
   return ends;
+}
+
+// The pieces split_by_graphemes() cuts `segment` into at `width`, in the
+// shape of reference::split_between_clusters().
+inline std::vector<std::string> fast_split_between_clusters(std::string_view segment,
+                                                            std::size_t width) {
+  LineList list(SIZE_MAX);
+  split_by_graphemes(segment, width, list);
+  std::vector<std::string> pieces;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    pieces.emplace_back(list[i]);
+  return pieces;
+}
+
+// Where trim() starts and how long what it keeps is, as offsets into `text`.
+struct Kept {
+  std::size_t offset;
+  std::size_t length;
+  bool operator==(const Kept&) const = default;
+};
+
+inline Kept kept_by(std::string_view text, std::string_view kept) {
+  return {static_cast<std::size_t>(kept.data() - text.data()), kept.size()};
+}
+
+inline Kept fast_trim(std::string_view text) {
+  return kept_by(text, trim(text));
 }
 
 // The offsets, for messages; "!" marks a mandatory break.

@@ -1,31 +1,39 @@
 #include "reference_wrap.h"
 
+#include <utility>
+
 #include "reference_model.h"
 #include "unicode/data/properties.h"
 #include "utf8_encode.h"
 
 namespace brenlow::reference {
 
+std::vector<std::string> split_between_clusters(std::string_view segment, std::size_t width) {
+  std::vector<std::string> pieces;
+  std::size_t line_start = 0;
+  std::size_t cluster_start = 0;
+  for (const std::size_t cluster_end : grapheme_ends(segment)) {
+    if (cluster_end - line_start > width) {
+      pieces.emplace_back(segment.substr(line_start, cluster_start - line_start));
+      line_start = cluster_start;
+    }
+    cluster_start = cluster_end;
+  }
+  if (segment.size() > line_start) pieces.emplace_back(segment.substr(line_start));
+  return pieces;
+}
+
 namespace {
 
 // Appends a segment that is already trimmed: whole when it fits, else in
-// pieces cut between the segment's own grapheme clusters. A cluster that
-// does not fit after the piece so far closes that piece, even an empty one.
+// pieces cut between the segment's own grapheme clusters.
 void add_line(std::string_view segment, std::size_t width, std::vector<std::string>& lines) {
   if (segment.size() <= width) {
     lines.emplace_back(segment);
     return;
   }
-  std::size_t line_start = 0;
-  std::size_t cluster_start = 0;
-  for (const std::size_t cluster_end : grapheme_ends(segment)) {
-    if (cluster_end - line_start > width) {
-      lines.emplace_back(segment.substr(line_start, cluster_start - line_start));
-      line_start = cluster_start;
-    }
-    cluster_start = cluster_end;
-  }
-  if (segment.size() > line_start) lines.emplace_back(segment.substr(line_start));
+  for (std::string& piece : split_between_clusters(segment, width))
+    lines.push_back(std::move(piece));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // trim(): Unicode White_Space (PropList.txt) off both ends, nothing else.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "case_file.h"
 #include "line_filler/trim.h"
+#include "line_filler/white_space_bytes.h"
+#include "unicode/data/properties.h"
 #include "utf8_encode.h"
 
 namespace {
@@ -63,6 +66,22 @@ TEST(Trim, MixedRuns) {
   EXPECT_EQ(trim(""), "");
   const std::string text = all_white + "a\u00A0b c" + all_white;
   EXPECT_EQ(slice(text), std::make_pair(all_white.size(), std::string("a\u00A0b c").size()));
+}
+
+// trim() reads White_Space beyond ASCII from the bytes: what it reads must
+// be what the property table says, for every code point.
+TEST(Trim, WhiteSpaceFromTheBytesIsThePropertyForEveryCodePoint) {
+  int white_space = 0;
+  for (char32_t cp = 0x80; cp < 0x110000; ++cp) {
+    if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+    const std::string bytes = utf8(std::u32string(1, cp));
+    const bool listed = brenlow::unicode::is_white_space(cp);
+    white_space += listed;
+    ASSERT_EQ(brenlow::white_space_length(reinterpret_cast<const unsigned char*>(bytes.data())),
+              listed ? bytes.size() : 0)
+        << std::hex << static_cast<std::uint32_t>(cp);
+  }
+  EXPECT_EQ(white_space, 19);
 }
 
 }  // namespace
