@@ -35,7 +35,8 @@ inline const unsigned char* not_prose_at(const unsigned char* p) noexcept {
 }
 
 // Whether the prose chunks may start from state `s` at `p`.
-inline bool prose_may_start(State s, const unsigned char* p, const unsigned char* end) noexcept {
+inline bool prose_may_start([[maybe_unused]] State s, [[maybe_unused]] const unsigned char* p,
+                            [[maybe_unused]] const unsigned char* end) noexcept {
 #if defined(__SSE2__)
   return kProse.start[s].allowed && end - p >= prose::Sse2Classifier::kWidth;
 #else
