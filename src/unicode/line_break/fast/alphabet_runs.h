@@ -179,7 +179,9 @@ inline const unsigned char* skip_letter_run(const unsigned char* p,
     case LetterRun::kArabic:
       return skip_arabic_run(p, end);
     case LetterRun::kDevanagari:
-      return skip_devanagari_run(p, end);
+      // E0 leads the other scripts of India and Thai too: those go on by
+      // code point.
+      return p[1] == 0xA4 || p[1] == 0xA5 ? skip_devanagari_run(p, end) : p;
     case LetterRun::kNone:
       break;
   }

@@ -35,14 +35,15 @@ inline const unsigned char* not_prose_at(const unsigned char* p) noexcept {
 }
 
 // Whether the prose chunks may start from state `s` at `p`.
-inline bool prose_may_start([[maybe_unused]] State s, [[maybe_unused]] const unsigned char* p,
-                            [[maybe_unused]] const unsigned char* end) noexcept {
 #if defined(__SSE2__)
+inline bool prose_may_start(State s, const unsigned char* p, const unsigned char* end) noexcept {
   return kProse.start[s].allowed && end - p >= prose::Sse2Classifier::kWidth;
-#else
-  return false;
-#endif
 }
+#else
+inline bool prose_may_start(State, const unsigned char*, const unsigned char*) noexcept {
+  return false;
+}
+#endif
 
 #if defined(__SSE2__)
 // Entered at an ASCII byte when prose_may_start(). Takes the prose from `p`
