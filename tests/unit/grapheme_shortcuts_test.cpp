@@ -10,6 +10,7 @@
 
 #include "case_file.h"
 #include "fast_services.h"
+#include "random_texts.h"
 #include "reference_model.h"
 #include "reference_wrap.h"
 #include "unicode/data/properties.h"
@@ -25,20 +26,7 @@ using brenlow::unicode::GraphemeClass;
 // `count` texts of 1..`most` pieces each, the same on every run.
 std::vector<std::string> random_texts(const std::vector<std::string>& pieces, int count,
                                       std::uint32_t most) {
-  std::vector<std::string> texts;
-  std::uint32_t seed = 2024;
-  const auto random = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
-  };
-  for (int n = 0; n < count; ++n) {
-    std::string text;
-    const auto pieces_in_text = 1 + random() % most;
-    for (std::uint32_t i = 0; i < pieces_in_text; ++i)
-      text += pieces[random() % pieces.size()];
-    texts.push_back(text);
-  }
-  return texts;
+  return brenlow::test::random_texts(pieces, count, most, 2024);
 }
 
 // Pieces at the edges of the grapheme shortcuts: ASCII letters, controls,

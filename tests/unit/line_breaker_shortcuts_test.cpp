@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fast_services.h"
+#include "random_texts.h"
 #include "reference_model.h"
 #include "unicode/line_break/line_breaker.h"
 
@@ -25,20 +26,7 @@ using brenlow::reference::fast_line_breaks;
 // `count` texts of 1..`most` pieces each, the same on every run.
 std::vector<std::string> random_texts(const std::vector<std::string>& pieces, int count,
                                       std::uint32_t most) {
-  std::vector<std::string> texts;
-  std::uint32_t seed = 12345;
-  const auto random = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return seed >> 8;
-  };
-  for (int n = 0; n < count; ++n) {
-    std::string text;
-    const auto pieces_in_text = 1 + random() % most;
-    for (std::uint32_t i = 0; i < pieces_in_text; ++i)
-      text += pieces[random() % pieces.size()];
-    texts.push_back(text);
-  }
-  return texts;
+  return brenlow::test::random_texts(pieces, count, most, 12345);
 }
 
 // Texts from pieces that sit at the edges of the shortcuts: letters of both
