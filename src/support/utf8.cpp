@@ -3,16 +3,13 @@
 #include "support/ascii_blocks.h"
 #include "support/utf8_scalar.h"
 #if defined(BRENLOW_UTF8_AVX2)
+#include "support/cpu_features.h"
 #include "support/utf8_avx2.h"
 #endif
 
 namespace brenlow::utf8 {
 
 namespace {
-
-inline bool is_continuation(unsigned char byte) noexcept {
-  return (byte & 0xC0u) == 0x80u;
-}
 
 // What check() gives when it stops at `until`.
 constexpr std::size_t kReachedUntil = kMalformed - 1;
@@ -70,8 +67,7 @@ const unsigned char* check_until(const unsigned char* begin, const unsigned char
 
 std::size_t measure(const char* text) noexcept {
 #if defined(BRENLOW_UTF8_AVX2)
-  __builtin_cpu_init();  // idempotent; makes the answer safe even before constructors run
-  if (__builtin_cpu_supports("avx2")) return measure_avx2(text);
+  if (cpu::has_avx2()) return measure_avx2(text);
 #endif
   return measure_scalar(text);
 }

@@ -19,6 +19,11 @@ inline constexpr std::size_t kMalformed = SIZE_MAX;
 // sequence at a time (utf8_scalar.h).
 std::size_t measure(const char* text) noexcept;
 
+// A byte that goes on a sequence begun before it (10xxxxxx).
+constexpr bool is_continuation(unsigned char byte) noexcept {
+  return (byte & 0xC0u) == 0x80u;
+}
+
 // For each lead byte: the length of its sequence (0: not a lead byte) and
 // the range its second byte must fall in, which rules out overlong forms
 // (E0, F0), surrogates (ED) and code points above U+10FFFF (F4).
@@ -49,20 +54,9 @@ inline constexpr std::array<Lead, 256> kLeads = [] {
 inline std::size_t sequence_length(const unsigned char* p) noexcept {
   const Lead lead = kLeads[p[0]];
   if (lead.length == 0 || p[1] < lead.low || p[1] > lead.high) return 0;
-  if (lead.length >= 3 && (p[2] & 0xC0u) != 0x80u) return 0;
-  if (lead.length == 4 && (p[3] & 0xC0u) != 0x80u) return 0;
+  if (lead.length >= 3 && !is_continuation(p[2])) return 0;
+  if (lead.length == 4 && !is_continuation(p[3])) return 0;
   return lead.length;
-}
-
-// A well-formed two-byte sequence starts at `p` (before `end`).
-inline bool is_two_bytes(const unsigned char* p, const unsigned char* end) noexcept {
-  return end - p >= 2 && p[0] >= 0xC2 && p[0] <= 0xDF && (p[1] & 0xC0u) == 0x80u;
-}
-
-// A well-formed three-byte sequence starts at `p` (before `end`).
-inline bool is_three_bytes(const unsigned char* p, const unsigned char* end) noexcept {
-  return end - p >= 3 && (p[0] & 0xF0u) == 0xE0u && (p[1] & 0xC0u) == 0x80u &&
-         (p[2] & 0xC0u) == 0x80u && (p[0] != 0xE0 || p[1] >= 0xA0) && (p[0] != 0xED || p[1] < 0xA0);
 }
 
 // The code point of the well-formed sequence of two, three or four bytes at
@@ -76,30 +70,6 @@ inline char32_t three_byte_value(const unsigned char* p) noexcept {
 inline char32_t four_byte_value(const unsigned char* p) noexcept {
   return (char32_t{p[0] & 0x07u} << 18) | (char32_t{p[1] & 0x3Fu} << 12) |
          (char32_t{p[2] & 0x3Fu} << 6) | (p[3] & 0x3Fu);
-}
-
-// Decodes the sequence that starts at `p` (before `end`, not ASCII) into
-// `cp` and advances `p` past it, or returns false when no well-formed
-// sequence starts there.
-inline bool decode_multibyte(const unsigned char*& p, const unsigned char* end,
-                             char32_t& cp) noexcept {
-  const Lead lead = kLeads[*p];
-  // A continuation byte, C0, C1 or F5..FF as a lead byte has length 0.
-  if (lead.length == 0 || end - p < lead.length) return false;
-  if (p[1] < lead.low || p[1] > lead.high) return false;
-  if (lead.length == 2) {
-    cp = two_byte_value(p);
-  } else {
-    if ((p[2] & 0xC0u) != 0x80u) return false;
-    if (lead.length == 3) {
-      cp = three_byte_value(p);
-    } else {
-      if ((p[3] & 0xC0u) != 0x80u) return false;
-      cp = four_byte_value(p);
-    }
-  }
-  p += lead.length;
-  return true;
 }
 
 // Decodes the code point that starts at `p`, which must lie inside
@@ -122,18 +92,6 @@ inline char32_t decode(const unsigned char*& p) noexcept {
   }
   const char32_t cp = four_byte_value(p);
   p += 4;
-  return cp;
-}
-
-// Decodes the code point that ends just before `end`, inside well-formed
-// UTF-8 that starts no later than `begin`, and moves `end` back to its start.
-inline char32_t decode_backward(const unsigned char* begin, const unsigned char*& end) noexcept {
-  const unsigned char* p = end - 1;
-  while (p > begin && (*p & 0xC0u) == 0x80u)
-    --p;
-  const unsigned char* start = p;
-  const char32_t cp = decode(p);
-  end = start;
   return cp;
 }
 

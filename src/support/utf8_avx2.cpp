@@ -77,7 +77,9 @@ __m256i goes_on(__m256i block) noexcept {
   return _mm256_subs_epu8(block, below);
 }
 
-bool is_continuation(unsigned char byte) noexcept {
+// utf8::is_continuation() again, as this file may call no inline function
+// that other files share (see the top of the file).
+bool is_continuation_byte(unsigned char byte) noexcept {
   return (byte & 0xC0u) == 0x80u;
 }
 
@@ -88,7 +90,7 @@ std::size_t finish(const unsigned char* begin, const unsigned char* block) noexc
   const unsigned char* start = block;
   if (start > begin) {
     --start;
-    for (int i = 0; i < 3 && start > begin && is_continuation(*start); ++i)
+    for (int i = 0; i < 3 && start > begin && is_continuation_byte(*start); ++i)
       --start;
   }
   return measure_from(begin, start);
@@ -143,7 +145,7 @@ std::size_t measure_avx2(const char* text) noexcept {
   std::uint32_t last_bytes = 0;
   if (checked != block) {
     const unsigned char* start = block - 1;
-    for (int i = 0; i < 2 && is_continuation(*start); ++i)
+    for (int i = 0; i < 2 && is_continuation_byte(*start); ++i)
       --start;
     for (; start < block; ++start)
       last_bytes = last_bytes >> 8 | std::uint32_t{*start} << 24;

@@ -16,6 +16,7 @@
 #include "unicode/line_break/fast/prose_chunks.h"
 #include "unicode/line_break/fast/prose_classify_sse2.h"
 #if defined(BRENLOW_PROSE_AVX2)
+#include "support/cpu_features.h"
 #include "unicode/line_break/fast/prose_chunks_avx2.h"
 #endif
 
@@ -40,8 +41,7 @@ std::vector<Classifier> classifiers() {
   std::vector<Classifier> all = {
       {"SSE2", prose::Sse2Classifier::kWidth, prose::Sse2Classifier::classify}};
 #if defined(BRENLOW_PROSE_AVX2)
-  if (__builtin_cpu_supports("avx2"))
-    all.push_back({"AVX2", prose::kAvx2Width, prose::classify_avx2});
+  if (brenlow::cpu::has_avx2()) all.push_back({"AVX2", prose::kAvx2Width, prose::classify_avx2});
 #endif
   return all;
 }

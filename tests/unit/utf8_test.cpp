@@ -22,6 +22,7 @@
 #include "support/utf8_lookup_tables.h"
 #include "support/utf8_scalar.h"
 #if defined(BRENLOW_UTF8_AVX2)
+#include "support/cpu_features.h"
 #include "support/utf8_avx2.h"
 #endif
 
@@ -34,7 +35,7 @@ using Measure = std::size_t (*)(const char*) noexcept;
 // The AVX2 path, when the build has it and the processor too; else null.
 Measure avx2_path() {
 #if defined(BRENLOW_UTF8_AVX2)
-  if (__builtin_cpu_supports("avx2")) return brenlow::utf8::measure_avx2;
+  if (brenlow::cpu::has_avx2()) return brenlow::utf8::measure_avx2;
 #endif
   return nullptr;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "support/cpu_features.h"
 #include "unicode/line_break/fast/ascii_letters.h"
 #include "unicode/line_break/fast/cjk_runs.h"
 #include "unicode/line_break/fast/letter_words.h"
@@ -22,8 +23,7 @@ LineBreaker::LineBreaker(std::string_view text) noexcept
       end_(begin_ + text.size()),
       pos_(begin_) {
 #if defined(BRENLOW_PROSE_AVX2)
-  __builtin_cpu_init();  // idempotent; makes the answer safe even before constructors run
-  avx2_ = __builtin_cpu_supports("avx2");
+  avx2_ = cpu::has_avx2();
 #endif
 }
 

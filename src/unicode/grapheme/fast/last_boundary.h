@@ -61,7 +61,7 @@ inline std::size_t last_boundary_by_pairs(const unsigned char* text, std::size_t
                                           std::size_t limit) noexcept {
   const unsigned char* const floor = text + start;
   const unsigned char* p = text + limit;
-  while ((*p & 0xC0u) == 0x80u)
+  while (utf8::is_continuation(*p))
     --p;
   if (p == floor) return 0;
   // Two ASCII code points: settled by their bytes.

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "support/utf8.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -24,7 +26,7 @@ namespace brenlow::unicode::line_break {
 // not one ends the run at a code point too, as every lead among them starts
 // a two-byte sequence.
 constexpr bool is_alphabet_byte(unsigned char byte) {
-  return static_cast<unsigned char>((byte | 0x20) - 'a') < 26 || (byte & 0xC0) == 0x80 ||
+  return static_cast<unsigned char>((byte | 0x20) - 'a') < 26 || utf8::is_continuation(byte) ||
          (byte >= 0xC3 && byte <= 0xCA) || byte == 0xCC || (byte >= 0xCE && byte <= 0xD5);
 }
 
@@ -95,7 +97,7 @@ inline const unsigned char* skip_arabic_run(const unsigned char* p,
     // On to the next code point: the last one of the block may go on
     // into the next.
     p += 16;
-    if ((*p & 0xC0u) == 0x80u) ++p;
+    if (utf8::is_continuation(*p)) ++p;
   }
 #endif
   while (end - p >= 2 && is_arabic_letter(p))
@@ -137,7 +139,7 @@ inline const unsigned char* skip_devanagari_run(const unsigned char* p,
     // On to the next code point: the last one of the block may go on
     // into the next.
     p += 16;
-    while ((*p & 0xC0u) == 0x80u)
+    while (utf8::is_continuation(*p))
       ++p;
   }
 #endif
