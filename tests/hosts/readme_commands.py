@@ -127,6 +127,11 @@ def environment(work: Path, python3: str | None, extra: list[str]) -> dict[str, 
     return env
 
 
+def print_diff(wanted: str, got: str, wanted_name: str, got_name: str) -> None:
+    sys.stdout.writelines(difflib.unified_diff(
+        wanted.splitlines(True), got.splitlines(True), wanted_name, got_name))
+
+
 def main() -> int:
     parser = argparse.ArgumentParser()
     parser.add_argument("--readme", type=Path, required=True)
@@ -157,9 +162,7 @@ def main() -> int:
             if quoted != block.text:
                 failures += 1
                 print(f"FAIL {where}: the block is not {block.argument} as it is:")
-                sys.stdout.writelines(difflib.unified_diff(
-                    block.text.splitlines(True), quoted.splitlines(True), args.readme.name,
-                    block.argument))
+                print_diff(block.text, quoted, args.readme.name, block.argument)
             continue
         if block.kind == "prints":
             if last_output is None:
@@ -167,9 +170,7 @@ def main() -> int:
             if last_output != block.text:
                 failures += 1
                 print(f"FAIL {where}: the commands printed something else:")
-                sys.stdout.writelines(difflib.unified_diff(
-                    block.text.splitlines(True), last_output.splitlines(True), args.readme.name,
-                    "printed"))
+                print_diff(block.text, last_output, args.readme.name, "printed")
             last_output = None
             continue
         print(f"--- {where}\n{block.text}", end="", flush=True)
@@ -185,9 +186,7 @@ def main() -> int:
             if wanted != result.stdout:
                 failures += 1
                 print(f"FAIL {where}: the commands did not print {block.argument}:")
-                sys.stdout.writelines(difflib.unified_diff(
-                    wanted.splitlines(True), result.stdout.splitlines(True), block.argument,
-                    "printed"))
+                print_diff(wanted, result.stdout, block.argument, "printed")
 
     left = git(tree, "status", "--porcelain", "--untracked-files=all")
     if left:
