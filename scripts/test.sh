@@ -49,14 +49,10 @@ build tsan -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DCMAKE_BUILD_T
   -DBRENLOW_SANITIZE=thread "${once_only[@]}"
 ctest --test-dir "$out/test-tsan" --output-on-failure -j "$jobs" --timeout 600 -L concurrency
 
-if [[ -f fuzz/run.sh ]]; then
-  step "fuzzers, bounded time each"
-  bash fuzz/run.sh "$out/test-asan"
-fi
+step "fuzzers, bounded time each"
+bash fuzz/run.sh "$out/test-asan"
 
-if [[ -f bench/smoke.sh ]]; then
-  step "benchmark smoke run (no timing checked)"
-  bash bench/smoke.sh "$out/test-gcc"
-fi
+step "benchmark smoke run (no timing checked)"
+bash bench/smoke.sh "$out/test-gcc"
 
 step "all tests passed"
