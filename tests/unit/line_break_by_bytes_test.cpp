@@ -46,6 +46,10 @@ TEST(LineBreakByBytes, AlphabetLeadsHoldOnlyLettersAndMarks) {
     }
   }
   EXPECT_EQ(leads, 8 + 1 + 8);
+  // The three-byte letters they take with them: Latin Extended Additional.
+  for (char32_t cp = 0x1E00; cp <= 0x1EFF; ++cp)
+    EXPECT_EQ(line_break_class(cp), brenlow::unicode::LineBreakClass::AL)
+        << std::hex << static_cast<std::uint32_t>(cp);
 }
 
 TEST(LineBreakByBytes, AlphabetRunsStopAtTheFirstOtherByte) {
@@ -66,9 +70,9 @@ TEST(LineBreakByBytes, AlphabetRunsStopAtTheFirstOtherByte) {
 }
 
 // The ranges that the letter runs of Arabic and Devanagari take by their
-// bytes hold only letters (AL) and marks (CM); the code points just outside
-// them do not.
-TEST(LineBreakByBytes, ArabicAndDevanagariRunsHoldOnlyLettersAndMarks) {
+// bytes hold only letters (AL) and marks (CM), and Hebrew's only letters of
+// class HL; the code points just outside them do not.
+TEST(LineBreakByBytes, LetterRunsHoldOnlyTheirLettersAndMarks) {
   struct Range {
     char32_t first, last;
   };
@@ -82,13 +86,20 @@ TEST(LineBreakByBytes, ArabicAndDevanagariRunsHoldOnlyLettersAndMarks) {
   }
   for (const char32_t outside : {U'\u060C', U'\u061F', U'\u0660', U'\u066A', U'\u0964', U'\u0966'})
     EXPECT_NE(line_break_class(outside), brenlow::unicode::LineBreakClass::AL);
+  // Hebrew's run takes letters of class HL only.
+  for (char32_t cp = 0x05D0; cp <= 0x05EA; ++cp)
+    EXPECT_EQ(line_break_class(cp), brenlow::unicode::LineBreakClass::HL)
+        << std::hex << static_cast<std::uint32_t>(cp);
+  EXPECT_NE(line_break_class(U'\u05EB'), brenlow::unicode::LineBreakClass::HL);
 }
 
 // A run stops at the first code point that is not one of its letters,
 // whichever byte of a 16-byte block that code point starts in.
 TEST(LineBreakByBytes, LetterRunsStopAtTheFirstOtherCodePoint) {
+  using brenlow::unicode::line_break::skip_alphabet_run;
   using brenlow::unicode::line_break::skip_arabic_run;
   using brenlow::unicode::line_break::skip_devanagari_run;
+  using brenlow::unicode::line_break::skip_hebrew_run;
   using Skip = const unsigned char* (*)(const unsigned char*, const unsigned char*);
   struct Script {
     const char* name;
@@ -99,7 +110,11 @@ TEST(LineBreakByBytes, LetterRunsStopAtTheFirstOtherCodePoint) {
   const Script scripts[] = {{"Devanagari", skip_devanagari_run, U"\u0939\u0963\u0900\u093F",
                              U"a \u0964\u0966\u0E01\u0430\u4E00\u0627\U0001F600"},
                             {"Arabic", skip_arabic_run, U"\u0627\u064E\u0620\u065F\u066E\u06BF",
-                             U"a \u060C\u061F\u0660\u066A\u066D\u06C0\u0939\u05D0\U0001F600"}};
+                             U"a \u060C\u061F\u0660\u066A\u066D\u06C0\u0939\u05D0\U0001F600"},
+                            {"Hebrew", skip_hebrew_run, U"\u05D0\u05EA\u05E9",
+                             U"a \u05BE\u05C3\u0591\u05EB\u05F0\u0627\u1EA0\U0001F600"},
+                            {"Latin", skip_alphabet_run, U"a\u1EA0\u00E9\u1EF9\u1E00z\u0431",
+                             U" .\u1100\u1DFF\u1F00\u2000\u0E01\u05D0\U0001F600"}};
   for (const Script& script : scripts) {
     for (const char32_t other : script.others) {
       for (int at = 0; at < 20; ++at) {

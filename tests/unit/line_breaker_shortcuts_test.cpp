@@ -126,9 +126,8 @@ TEST(LineBreakerShortcuts, CommonIdeographsAreAllClassId) {
 // follows the bracket and the marks attached to it (LB25), which the breaker
 // looks ahead for; and texts that switch between the paths for letters of
 // two and three bytes, runs of the alphabets (Latin with diacritics, Greek,
-// Cyrillic, Armenian), of Arabic and of Devanagari across 16-byte blocks,
-// Hebrew (HL)
-// with marks, CJK text and ASCII.
+// Cyrillic, Armenian, Latin Extended Additional), of Arabic, Hebrew (HL)
+// and Devanagari across 16-byte blocks, with marks, CJK text and ASCII.
 std::vector<std::string> look_ahead_and_switch_texts() {
   std::vector<std::string> texts = {"$(1",
                                     "$(a",
@@ -186,7 +185,19 @@ std::vector<std::string> look_ahead_and_switch_texts() {
       "\u060C",
       "\u0660",
       "\u066D",
-      "\u06CC"};
+      "\u06CC",
+      "\u05E9\u05DC\u05D5\u05DD\u05E2\u05D5\u05DC\u05DD\u05E9\u05DC\u05D5\u05DD",
+      "\u05EA",
+      "\u05EB",
+      "\u05F0",
+      "\u05BE",
+      "\u200F",
+      "Kh\u00F4ng th\u1EC3 m\u1EDF t\u1EC7p",
+      "\u1EA0",
+      "\u1EF9",
+      "\u1DFF",
+      "\u1F00",
+      "\u1100"};
   for (std::string& text : random_texts(pieces, 2000, 10))
     texts.push_back(std::move(text));
   return texts;

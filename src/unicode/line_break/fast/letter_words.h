@@ -111,6 +111,13 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
         p = run;
         continue;
       }
+    } else if (lead == 0xD7) {
+      // Hebrew letters after HL keep its plain state.
+      const unsigned char* const run = skip_hebrew_run(p, end);
+      if (run != p) {
+        p = run;
+        continue;
+      }
     } else if (is_alphabet_lead(lead) && lead != 0xCC) {
       // A letter of the alphabets after HL (not a mark, which attaches to
       // the HL) starts a run that ends in the plain state of AL.
