@@ -91,16 +91,24 @@ Chunk filled(unsigned char byte) {
   return chunk;
 }
 
+// Among ASCII letters, a byte from 0x80 is prose when it is a continuation
+// byte, or a letter lead with the byte after it in the chunk.
+prose::Kind expected_among_letters(unsigned char b, bool last) {
+  if (b < 0x80) return prose::kind(b);
+  if (b < 0xC0) return prose::kInsideSequence;
+  if (prose::is_letter_lead(b) && !last) return prose::kind('a');
+  return {};
+}
+
 TEST_P(AsciiProse, MasksGiveEveryByteItsKindInEveryPlace) {
   const Classifier& c = GetParam();
   for (int byte = 0; byte < 256; ++byte) {
     const auto b = static_cast<unsigned char>(byte);
-    // A byte from 0x80 is prose only inside a whole curly quote.
-    const prose::Kind expected = b < 0x80 ? prose::kind(b) : prose::Kind{};
     for (int i = 0; i < c.width; ++i) {
       Chunk chunk = filled('a');
       chunk[i] = b;
-      ASSERT_EQ(describe(kind_in(c, chunk, i)), describe(expected))
+      ASSERT_EQ(describe(kind_in(c, chunk, i)),
+                describe(expected_among_letters(b, i == c.width - 1)))
           << "byte 0x" << std::hex << byte << " at " << std::dec << i;
       if (i > 0) {
         ASSERT_TRUE(bit(c.classify(chunk.data()).prose, i - 1));
@@ -109,39 +117,57 @@ TEST_P(AsciiProse, MasksGiveEveryByteItsKindInEveryPlace) {
   }
 }
 
-TEST_P(AsciiProse, CurlyQuotesAreProseWhenWhollyInTheChunk) {
-  const Classifier& c = GetParam();
-  const std::vector<std::string> quotes = {"\u2018", "\u2019", "\u201C", "\u201D"};
-  // Three-byte sequences that differ from them in one byte.
-  const std::vector<std::string> near_misses = {"\xE2\x80\x9A", "\xE2\x80\x9B", "\xE2\x80\x9E",
-                                                "\xE2\x80\x9F", "\xE2\x80\x94", "\xE2\x81\x99",
-                                                "\xE3\x80\x9C", "\xC2\x80\x9D"};
+// Sequences of more than one byte, at every place in a chunk of spaces: the
+// first byte of each of `wholes` is taken as `stands_for` when the whole
+// sequence is in the chunk and is not prose otherwise; the first byte of
+// each of `near_misses` is never prose. Continuation bytes are always
+// prose, breaking nothing: the chunk ends before them where their first
+// byte is not prose.
+void check_sequences(const Classifier& c, const std::vector<std::string>& wholes,
+                     unsigned char stands_for, const std::vector<std::string>& near_misses) {
+  const auto place = [&c](const std::string& text, int i) {
+    Chunk chunk = filled(' ');
+    const int inside = std::min(static_cast<int>(text.size()), c.width - i);
+    for (int j = 0; j < inside; ++j)
+      chunk[i + j] = static_cast<unsigned char>(text[j]);
+    return chunk;
+  };
   for (const std::string& text : near_misses) {
-    for (int i = 0; i + 3 <= c.width; ++i) {
-      Chunk chunk = filled(' ');
-      for (int j = 0; j < 3; ++j)
-        chunk[i + j] = static_cast<unsigned char>(text[j]);
-      for (int j = 0; j < 3; ++j)
-        ASSERT_FALSE(kind_in(c, chunk, i + j).prose) << "at " << i;
+    for (int i = 0; i < c.width; ++i)
+      ASSERT_FALSE(kind_in(c, place(text, i), i).prose) << text << " at " << i;
+  }
+  for (const std::string& text : wholes) {
+    for (int i = 0; i < c.width; ++i) {
+      const Chunk chunk = place(text, i);
+      const int inside = std::min(static_cast<int>(text.size()), c.width - i);
+      const bool whole = inside == static_cast<int>(text.size());
+      const prose::Kind first = whole ? prose::kind(stands_for) : prose::Kind{};
+      ASSERT_EQ(describe(kind_in(c, chunk, i)), describe(first)) << text << " at " << i;
+      for (int j = 1; j < inside; ++j) {
+        ASSERT_EQ(describe(kind_in(c, chunk, i + j)), describe(prose::kInsideSequence))
+            << text << " at " << i;
+      }
     }
   }
-  for (const std::string& quote : quotes) {
-    for (int i = 0; i + 1 < c.width; ++i) {
-      Chunk chunk = filled(' ');
-      const int inside = std::min(3, c.width - i);
-      for (int j = 0; j < inside; ++j)
-        chunk[i + j] = static_cast<unsigned char>(quote[j]);
-      const bool whole = inside == 3;
-      // The first byte breaks as '"' does, the others never, and none of
-      // them allows a break after it.
-      const prose::Kind first = whole ? prose::kind('"') : prose::Kind{};
-      const prose::Kind rest =
-          whole ? prose::Kind{true, After::kNothing, Before::kNever} : prose::Kind{};
-      ASSERT_EQ(describe(kind_in(c, chunk, i)), describe(first)) << quote << " at " << i;
-      for (int j = 1; j < inside; ++j)
-        ASSERT_EQ(describe(kind_in(c, chunk, i + j)), describe(rest)) << quote << " at " << i;
-    }
-  }
+}
+
+TEST_P(AsciiProse, CurlyQuotesAreProseWhenWhollyInTheChunk) {
+  // Three-byte sequences that differ from them in one byte.
+  check_sequences(GetParam(), {"\u2018", "\u2019", "\u201C", "\u201D"}, '"',
+                  {"\xE2\x80\x9A", "\xE2\x80\x9B", "\xE2\x80\x9E", "\xE2\x80\x9F", "\xE2\x80\x94",
+                   "\xE2\x81\x99", "\xE3\x80\x9C", "\xC2\x80\x9D"});
+}
+
+TEST_P(AsciiProse, LettersOfMoreBytesAreProseWhenWhollyInTheChunk) {
+  // Latin, Greek, Cyrillic, Armenian, Latin Extended Additional at both
+  // ends of the leads; then marks, Hebrew, punctuation and the blocks
+  // beside them.
+  check_sequences(GetParam(),
+                  {"\u00C0", "\u00E9", "\u02BF", "\u0380", "\u03C9", "\u0436", "\u047F", "\u04C0",
+                   "\u0531", "\u057F", "\u1E00", "\u1EA1", "\u1EFF"},
+                  'a',
+                  {"\u00AB", "\u00BB", "\u02C8", "\u0301", "\u037E", "\u0483", "\u0490", "\u0589",
+                   "\u05D0", "\u1DFF", "\u1F00", "\u1100", "\u2014"});
 }
 
 TEST_P(AsciiProse, ChunkBreaksFollowThePairRule) {

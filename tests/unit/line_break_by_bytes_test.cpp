@@ -8,6 +8,7 @@
 #include "unicode/data/line_break_by_bytes.h"
 #include "unicode/data/properties.h"
 #include "unicode/line_break/fast/alphabet_runs.h"
+#include "unicode/line_break/fast/ascii_prose.h"
 #include "utf8_encode.h"
 
 namespace {
@@ -50,6 +51,22 @@ TEST(LineBreakByBytes, AlphabetLeadsHoldOnlyLettersAndMarks) {
   for (char32_t cp = 0x1E00; cp <= 0x1EFF; ++cp)
     EXPECT_EQ(line_break_class(cp), brenlow::unicode::LineBreakClass::AL)
         << std::hex << static_cast<std::uint32_t>(cp);
+}
+
+// The prose chunks take the letters of these leads for ASCII letters: every
+// code point of them must be AL.
+TEST(LineBreakByBytes, ProseLetterLeadsHoldOnlyLetters) {
+  int leads = 0;
+  for (int lead = 0xC2; lead < 0xE0; ++lead) {
+    if (!brenlow::unicode::prose::is_letter_lead(static_cast<unsigned char>(lead))) continue;
+    ++leads;
+    for (int second = 0x80; second < 0xC0; ++second) {
+      const char32_t cp = static_cast<char32_t>((lead & 0x1F) << 6 | (second & 0x3F));
+      EXPECT_EQ(line_break_class(cp), brenlow::unicode::LineBreakClass::AL)
+          << std::hex << static_cast<std::uint32_t>(cp);
+    }
+  }
+  EXPECT_EQ(leads, 8 + 4 + 3);
 }
 
 TEST(LineBreakByBytes, AlphabetRunsStopAtTheFirstOtherByte) {

@@ -98,17 +98,38 @@ std::vector<std::string> edge_texts() {
   return random_texts(pieces, 4000, 12);
 }
 
-// Longer texts, mostly of the bytes that the prose chunks take (letters,
-// spaces, their punctuation, curly quotes), with the bytes that end a chunk
-// among them: digits, '(', other punctuation, the first bytes of a curly
-// quote alone, other non-ASCII, and runs of spaces longer than a chunk.
+// Longer texts, mostly of the bytes that the prose chunks take (letters of
+// one to three bytes, spaces, their punctuation, curly quotes), with the
+// bytes that end a chunk among them: digits, '(', other punctuation, the
+// first bytes of a curly quote alone, other non-ASCII, and runs of spaces
+// longer than a chunk.
 std::vector<std::string> prose_texts() {
-  std::vector<std::string> pieces = {
-      "word",   "a",      "Sentence", "x",      " ",      "  ",     "\n",     ",",      ".",
-      ":",      ";",      ")",        "%",      "\"",     "'",      "-",      "!",      "?",
-      "/",      "<",      "=",        ">",      "_",      "\u2018", "\u2019", "\u201C", "\u201D",
-      "1",      "(",      "[",        "]",      "$",      "#",      "|",      "\t",     "\r\n",
-      "\u2014", "\u00E9", "\u2000",   "\u201A", "\u201B", "\u0301", "\u4E00", "\u05D0-"};
+  std::vector<std::string> pieces = {"word",      "a",
+                                     "Sentence",  "x",
+                                     " ",         "  ",
+                                     "\n",        ",",
+                                     ".",         ":",
+                                     ";",         ")",
+                                     "%",         "\"",
+                                     "'",         "-",
+                                     "!",         "?",
+                                     "/",         "<",
+                                     "=",         ">",
+                                     "_",         "\u2018",
+                                     "\u2019",    "\u201C",
+                                     "\u201D",    "1",
+                                     "(",         "[",
+                                     "]",         "$",
+                                     "#",         "|",
+                                     "\t",        "\r\n",
+                                     "\u2014",    "\u00E9",
+                                     "\u2000",    "\u201A",
+                                     "\u201B",    "\u0301",
+                                     "\u4E00",    "\u05D0-",
+                                     "слово",     "\u03C9\u03C1\u03B1",
+                                     "vi\u1EC7t", "\u1EA1",
+                                     "\u0483",    "\u0490",
+                                     "\u00AB",    "\u1100"};
   pieces.push_back(std::string(17, ' '));
   pieces.push_back(std::string(40, ' '));
   pieces.push_back(std::string(33, 'q'));

@@ -58,7 +58,9 @@ constexpr Paths make_paths() {
   }
   for (int byte = 0; byte < 256; ++byte) {
     const auto lead = static_cast<unsigned char>(byte);
-    if (byte < 0x80) paths.by_lead[byte] |= kProseChunks;
+    if (byte < 0x80 || prose::is_letter_lead(lead) || byte == 0xE1) {
+      paths.by_lead[byte] |= kProseChunks;
+    }
     if ((byte >= 0x80 && byte < 0xF0) || lead == ' ' || is_ascii_letter(lead)) {
       paths.by_lead[byte] |= kLetterWords;
     }

@@ -1,5 +1,6 @@
 // Prose: letters, spaces, the common ASCII punctuation and the curly quotes,
-// the bytes that make up most of English text. Among them the line-break
+// the bytes that make up most of English text, and the letters of two or
+// three bytes of Latin with diacritics, Greek, Cyrillic and Armenian. Among them the line-break
 // rules reduce to what the byte before a position allows after it and what
 // the byte after it allows before it, so the breaks in a chunk of 16 or 32
 // bytes come out of a few bit masks instead of a walk byte by byte
@@ -68,6 +69,27 @@ constexpr Kind kind(unsigned char byte) {
       return {};
   }
 }
+
+// The letters of more than one byte, class AL like the ASCII letters: the
+// lead bytes of two-byte sequences whose 64 code points are all AL (Latin
+// with diacritics C3..CA; Greek and Cyrillic CE..D1; Cyrillic and Armenian
+// D3..D5, leaving out D2 for the Cyrillic combining marks U+0483..U+0489),
+// and Latin Extended Additional in three bytes, E1 B8..BB. Within a chunk a
+// letter's first byte is taken as 'a' and its other bytes, like a curly
+// quote's, allow no break before or after them; a letter is prose only when
+// all its bytes are in the chunk. (tests/unit/line_break_by_bytes_test.cpp
+// checks the classes.)
+constexpr bool is_letter_lead(unsigned char byte) {
+  return (byte >= 0xC3 && byte <= 0xCA) || (byte >= 0xCE && byte <= 0xD1) ||
+         (byte >= 0xD3 && byte <= 0xD5);
+}
+
+constexpr bool is_extended_letter(unsigned char lead, unsigned char second) {
+  return lead == 0xE1 && second >= 0xB8 && second <= 0xBB;
+}
+
+// The kind of a byte after the first of a letter or a curly quote.
+inline constexpr Kind kInsideSequence{true, After::kNothing, Before::kNever};
 
 // Whether the rules allow a break between a byte that allows `after` after
 // it and a prose byte that allows `before` before it.

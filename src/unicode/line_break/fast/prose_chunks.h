@@ -56,8 +56,10 @@ struct Tables {
   // Plain arrays: std::array's operator[] would be an inline function that
   // the AVX2 file shares with the others.
   Start start[kStates]{};
-  State after[256]{};             // the state after a prose byte but the space
-  State after_then_space[256]{};  // ... and a space after it
+  // The state after a prose code point but the space, by the ASCII byte
+  // that stands for it (a letter for a letter, '"' for a curly quote).
+  State after[128]{};
+  State after_then_space[128]{};  // ... and a space after it
   State space[kStates]{};         // the state after a space, from each state
 };
 
@@ -91,6 +93,18 @@ struct Chunks {
            (previous(m.after_space, kAfterSpace) & (letter_or_percent | m.before_quote)) |
            (previous(m.after_hyphen, kAfterHyphen) & letter_or_percent) |
            (previous(m.after_close, kAfterClose) & m.before_percent);
+  }
+
+  // The length of the prose code point that starts with `lead`.
+  static unsigned sequence_length(unsigned char lead) noexcept {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+  }
+
+  // The ASCII byte that stands for the prose code point that ends before
+  // `end`: itself when it is ASCII, '"' for a curly quote, 'a' for a letter.
+  static unsigned char seen_before(const unsigned char* end) noexcept {
+    if (end[-1] < 0x80) return end[-1];
+    return end[-2] >= 0xC0 || end[-3] == 0xE1 ? 'a' : '"';
   }
 
   // What the last byte of a chunk allows after it.
@@ -133,7 +147,7 @@ struct Chunks {
               masks.after_line_feed << 1 | ((before & kAfterLineFeed) != 0 ? 1u : 0u);
           mandatory = (after_line_feed >> at & 1) != 0;
           breaks &= below(at);
-          length = at + (p[at] == 0xE2 ? 3 : 1);  // through the code point after the break
+          length = at + sequence_length(p[at]);  // through the code point after the break
         }
       }
       if (breaks != 0) noted = p + (63 - __builtin_clzll(breaks));
@@ -147,9 +161,9 @@ struct Chunks {
     p += length;
     if (p == start) return {p, state, nullptr, nullptr, false, p};
     if (p[-1] != ' ') {
-      state = tables.after[p[-1]];
+      state = tables.after[seen_before(p)];
     } else if (word != nullptr) {
-      state = tables.after_then_space[*word];
+      state = tables.after_then_space[seen_before(word + 1)];
     } else {
       state = tables.space[state];
     }

@@ -38,18 +38,45 @@ struct Classifier {
     const auto prose =
         V::either(V::either(V::either(before_letter, before_quote), V::either(space, line_feed)),
                   V::either(after_hyphen, after_close));
-    // A curly quote's last byte is one of 98 99 9C 9D, which alone give 9D
-    // with bits 0 and 2 set.
-    const Bits curly = V::bits(is(0xE2)) & V::bits(is(0x80)) >> 1 &
-                       V::bits(V::equal(V::either(v, V::all(5)), V::all(0x9D))) >> 2;
-    return {V::bits(prose) | curly | curly << 1 | curly << 2,
+    const Sequences sequences = V::bits(v) == 0 ? Sequences{} : sequences_in(v);
+    return {V::bits(prose) | sequences.inside | sequences.quotes | sequences.letters,
             V::bits(space),
             V::bits(after_hyphen),
             V::bits(after_close),
             V::bits(line_feed),
-            V::bits(before_letter),
-            V::bits(before_quote) | curly,
+            V::bits(before_letter) | sequences.letters,
+            V::bits(before_quote) | sequences.quotes,
             V::bits(percent)};
+  }
+
+ private:
+  // The prose sequences of more than one byte: the first bytes of curly
+  // quotes and of letters that lie wholly in the chunk, and every
+  // continuation byte (prose only after such a first byte, as the chunks
+  // end at the first byte that is not prose).
+  struct Sequences {
+    Bits quotes = 0;
+    Bits letters = 0;
+    Bits inside = 0;
+  };
+
+  static Sequences sequences_in(typename Vector::Bytes v) noexcept {
+    using V = Vector;
+    const auto is = [v](int c) { return V::equal(v, V::all(c)); };
+    // Bytes first..first+count-1, moved to the bottom of the signed range.
+    const auto in = [v](int first, int count) {
+      return V::greater(V::all(0x80 + count), V::add(v, V::all(0x80 - first)));
+    };
+    constexpr Bits kFirstBytes = (Bits{1} << kWidth) - 1;
+    // 80..BF are the signed bytes below C0.
+    const Bits continuation = V::bits(V::greater(V::all(0xC0), v));
+    // A curly quote's last byte is one of 98 99 9C 9D, which alone give 9D
+    // with bits 0 and 2 set.
+    const Bits quotes = V::bits(is(0xE2)) & V::bits(is(0x80)) >> 1 &
+                        V::bits(V::equal(V::either(v, V::all(5)), V::all(0x9D))) >> 2;
+    const Bits two_bytes = V::bits(V::either(V::either(in(0xC3, 8), in(0xCE, 4)), in(0xD3, 3)));
+    const Bits extended = V::bits(is(0xE1)) & V::bits(in(0xB8, 4)) >> 1;
+    return {quotes, (two_bytes & kFirstBytes >> 1) | (extended & kFirstBytes >> 2), continuation};
   }
 };
 

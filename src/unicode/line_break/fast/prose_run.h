@@ -23,15 +23,17 @@ static_assert(std::endian::native == std::endian::little, "the word scans need l
 
 // The cheap test before the chunks, which keeps the short runs of ASCII in
 // other scripts' text away from them: null when the eight bytes from `p`
-// are ASCII but for what may be a curly quote, else the first byte from
-// 0x80, which the chunks need not try again before.
+// are ASCII up to what may be a curly quote or a letter, else the first
+// byte from 0x80, which the chunks need not try again before.
 inline const unsigned char* not_prose_at(const unsigned char* p) noexcept {
   std::uint64_t word;
   std::memcpy(&word, p, sizeof word);
   const std::uint64_t high = word & 0x8080808080808080u;
   if (high == 0) return nullptr;
   const unsigned char* const first = p + __builtin_ctzll(high) / 8;  // little-endian
-  return *first == 0xE2 ? nullptr : first;
+  const bool may_be_prose = *first == 0xE2 || prose::is_letter_lead(*first) ||
+                            prose::is_extended_letter(first[0], first[1]);
+  return may_be_prose ? nullptr : first;
 }
 
 // Whether the prose chunks may start from state `s` at `p`.
@@ -46,10 +48,10 @@ inline bool prose_may_start(State, const unsigned char*, const unsigned char*) n
 #endif
 
 #if defined(__SSE2__)
-// Entered at an ASCII byte when prose_may_start(). Takes the prose from `p`
-// as prose::Chunks::skip() says, with AVX2 when the processor has it and a
-// whole AVX2 chunk remains, and leaves the state after the last byte taken;
-// or takes nothing when the prose there is short.
+// Entered at an ASCII byte or a letter's first byte when prose_may_start().
+// Takes the prose from `p` as prose::Chunks::skip() says, with AVX2 when the
+// processor has it and a whole AVX2 chunk remains, and leaves the state
+// after the last byte taken; or takes nothing when the prose there is short.
 inline prose::Run prose_chunks([[maybe_unused]] bool avx2, const Scan& scan, const unsigned char* p,
                                State s) noexcept {
   if (const unsigned char* const high = not_prose_at(p); high != nullptr) {

@@ -42,13 +42,6 @@ constexpr prose::Tables::Start prose_start(C before) {
   }
 }
 
-// The byte whose class the chunks see at `byte`: the last byte of a curly
-// quote ends a QU, like '"'.
-constexpr unsigned char seen_as(unsigned char byte) {
-  const bool curly = byte == 0x98 || byte == 0x99 || byte == 0x9C || byte == 0x9D;
-  return curly ? '"' : byte;
-}
-
 constexpr C ascii_class(unsigned char byte) {
   return kAsciiLineBreakClasses[byte];
 }
@@ -67,10 +60,9 @@ constexpr prose::Tables make_prose_tables() {
       tables.start[number] = prose_start(s.before);
     }
   }
-  for (int byte = 0; byte < 256; ++byte) {
-    const unsigned char seen = seen_as(static_cast<unsigned char>(byte));
-    if (seen >= 0x80) continue;
-    tables.after[byte] = next_state(transition(plain_state(C::AL), ascii_class(seen)));
+  for (int byte = 0; byte < 128; ++byte) {
+    tables.after[byte] =
+        next_state(transition(plain_state(C::AL), ascii_class(static_cast<unsigned char>(byte))));
     tables.after_then_space[byte] = next_state(transition(tables.after[byte], C::SP));
   }
   return tables;
@@ -121,5 +113,17 @@ constexpr bool prose_agrees_with_state_table() {
 }
 
 static_assert(prose_agrees_with_state_table());
+
+// The sequences of more than one byte are proven with the byte that stands
+// for them: a letter (every code point of the letter leads is AL) as 'a',
+// a curly quote (QU) as '"'; their other bytes neither break nor allow a
+// break after them.
+constexpr bool same_kind(const prose::Kind& a, const prose::Kind& b) {
+  return a.prose == b.prose && a.after == b.after && a.before == b.before;
+}
+static_assert(ascii_class('a') == C::AL && ascii_class('"') == C::QU);
+static_assert(same_kind(prose::kind('a'), {true, prose::After::kNothing, prose::Before::kLetter}));
+static_assert(!prose::breaks(prose::After::kNothing, prose::kInsideSequence.before) &&
+              prose::kInsideSequence.after == prose::After::kNothing);
 
 }  // namespace brenlow::unicode::line_break
