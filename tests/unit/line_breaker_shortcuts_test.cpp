@@ -136,6 +136,32 @@ std::vector<std::string> prose_texts() {
   return random_texts(pieces, 3000, 40);
 }
 
+// Long texts of prose alone, whose runs fill the chunks' window of breaks
+// and go on in the next.
+std::vector<std::string> long_prose_texts() {
+  const std::vector<std::string> pieces = {"word",
+                                           "a",
+                                           " ",
+                                           "  ",
+                                           "\n",
+                                           ",",
+                                           ".",
+                                           ")",
+                                           "%",
+                                           "\"",
+                                           "-",
+                                           "?",
+                                           "/",
+                                           "\u201C",
+                                           "\u2019",
+                                           "\u00E9t\u00E9",
+                                           "\u0436\u0443\u043A",
+                                           "vi\u1EC7t",
+                                           std::string(40, ' '),
+                                           std::string(70, 'q')};
+  return random_texts(pieces, 12, 3000);
+}
+
 TEST(LineBreakerShortcuts, CommonIdeographsAreAllClassId) {
   for (char32_t cp = 0x4E00; cp <= 0x9FFF; ++cp) {
     ASSERT_EQ(brenlow::unicode::line_break_class(cp), LineBreakClass::ID)
@@ -233,6 +259,14 @@ std::vector<std::string> all_texts() {
   return texts;
 }
 
+// The texts for the calls in a row: all the above and the long ones.
+std::vector<std::string> texts_for_calls_in_a_row() {
+  std::vector<std::string> texts = all_texts();
+  for (std::string& text : long_prose_texts())
+    texts.push_back(std::move(text));
+  return texts;
+}
+
 TEST(LineBreakerShortcuts, AgreeWithTheReferenceModel) {
   for (const std::string& text : all_texts()) {
     ASSERT_EQ(fast_line_breaks(text), brenlow::reference::line_breaks(text)) << text;
@@ -274,10 +308,10 @@ TEST(LineBreakerShortcuts, NextBeyondSkipsToTheFirstOpportunityPastTheLimit) {
 // `last` to the last one within it, whatever the paths were in the middle of
 // when the call before stopped.
 TEST(LineBreakerShortcuts, NextBeyondCallsInARowFollowTheOpportunities) {
-  for (const std::string& text : all_texts()) {
+  for (const std::string& text : texts_for_calls_in_a_row()) {
     const auto all = fast_line_breaks(text);
     ASSERT_EQ(all, brenlow::reference::line_breaks(text)) << text;
-    for (const std::size_t width : {1u, 2u, 3u, 5u, 8u, 13u, 40u}) {
+    for (const std::size_t width : {1u, 2u, 3u, 5u, 8u, 13u, 40u, 80u, 700u}) {
       LineBreaker breaker(text);
       std::size_t start = 0;
       std::size_t next = 0;  // the first opportunity not yet passed

@@ -8,6 +8,7 @@
 #include "unicode/line_break/fast/cjk_runs.h"
 #include "unicode/line_break/fast/letter_words.h"
 #include "unicode/line_break/fast/prose_run.h"
+#include "unicode/line_break/fast/prose_window.h"
 #include "unicode/line_break/general_step.h"
 #include "unicode/line_break/state_table.h"
 #include "unicode/line_break/walk.h"
@@ -73,28 +74,41 @@ constexpr Paths kPaths = make_paths();
 
 }  // namespace
 
-// The dispatcher: from each position, the path that its byte and the state
-// call for, the general step when none does. Opportunities up to `limit`
-// are only noted, so that a caller looking for the last one that fits is not
-// called back for each.
+WindowBreaks LineBreaker::from_window(const unsigned char* stop) noexcept {
+  if (window_from_ == window_end_) return {nullptr, nullptr, false};
+  const WindowBreaks found = window_breaks(window_, window_from_, window_end_, stop);
+  window_from_ = found.beyond != nullptr ? found.beyond + 1 : window_end_;
+  return found;
+}
+
+// The dispatcher: first the breaks left in the prose window, then from each
+// position the path that its byte and the state call for, the general step
+// when none does. Opportunities up to `limit` are only noted, so that a
+// caller looking for the last one that fits is not called back for each.
 bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
                               BreakOpportunity& out) noexcept {
   const Scan scan{begin_, end_, stop_for(begin_, end_, limit)};
+  const WindowBreaks left = from_window(scan.stop);
+  const unsigned char* noted = left.noted;
+  const unsigned char* beyond = left.beyond;
+  bool mandatory = left.mandatory;
   const unsigned char* p = pos_;
   State s = state_;
-  const unsigned char* noted = nullptr;
-  const unsigned char* beyond = nullptr;
-  bool mandatory = false;
   // The prose chunks are not tried again before this byte.
   const unsigned char* chunks_from = p;
-  while (p < end_) {
+  while (beyond == nullptr && p < end_) {
     const unsigned paths = kPaths.by_state[s] & kPaths.by_lead[*p];
     Progress taken{p, s, nullptr, nullptr, false};  // nothing yet
     if (paths != 0) {
       if ((paths & kProseChunks) != 0 && p >= chunks_from && prose_may_start(s, p, end_)) {
-        const prose::Run run = prose_chunks(avx2_, scan, p, s);
+        const prose::Run run = prose_chunks(avx2_, end_, p, s, window_);
         chunks_from = run.scalar_until;
-        taken = {run.next, run.state, run.noted, run.beyond, run.mandatory};
+        if (run.next != p) {
+          window_from_ = p;
+          window_end_ = run.next;
+          const WindowBreaks found = from_window(scan.stop);
+          taken = {run.next, run.state, found.noted, found.beyond, found.mandatory};
+        }
       }
       if (taken.next != p) {
         // taken by the prose chunks
@@ -108,11 +122,8 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
     p = taken.next;
     s = taken.state;
     if (taken.noted != nullptr) noted = taken.noted;
-    if (taken.beyond != nullptr) {
-      beyond = taken.beyond;
-      mandatory = taken.mandatory;
-      break;
-    }
+    beyond = taken.beyond;
+    mandatory = taken.mandatory;
   }
   pos_ = p;
   state_ = s;

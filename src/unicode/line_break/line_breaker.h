@@ -5,7 +5,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "unicode/line_break/fast/prose_chunks.h"
+
 namespace brenlow::unicode {
+
+namespace line_break {
+struct WindowBreaks;
+}
 
 struct BreakOpportunity {
   std::size_t offset;  // where the next line would begin; never 0
@@ -28,11 +34,20 @@ class LineBreaker {
   bool next_beyond(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept;
 
  private:
+  // The breaks of the prose window still to be given, split at `stop`; the
+  // window keeps those after the first one from `stop` on.
+  line_break::WindowBreaks from_window(const unsigned char* stop) noexcept;
+
   const unsigned char* const begin_;
   const unsigned char* const end_;
   const unsigned char* pos_;
   // The rules' state before pos_ (unicode/line_break/state_table.h).
   std::uint16_t state_ = 0;
+  // The breaks of the last run of prose, before the bytes from window_from_
+  // up to window_end_, are still to be given.
+  prose::Window window_;
+  const unsigned char* window_from_ = nullptr;
+  const unsigned char* window_end_ = nullptr;
   bool done_ = false;
   [[maybe_unused]] bool avx2_ = false;  // the processor has AVX2, for the prose chunks
 };

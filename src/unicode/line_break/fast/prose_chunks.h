@@ -63,13 +63,21 @@ struct Tables {
   State space[kStates]{};         // the state after a space, from each state
 };
 
+// The breaks of a run of prose, worked out at once and handed out one at
+// a time: bit i of word w stands for a break before byte 64 w + i from
+// `begin`.
+struct Window {
+  static constexpr int kWords = 32;
+  static constexpr int kBytes = 64 * kWords;  // the most a window takes
+  const unsigned char* begin = nullptr;
+  Bits breaks[kWords];
+  Bits mandatory[kWords];  // the breaks after a line feed
+};
+
 // Where a run of prose chunks stopped.
 struct Run {
-  const unsigned char* next;    // the first byte not taken
-  State state;                  // the state before `next`
-  const unsigned char* noted;   // the last break within the limit, or null
-  const unsigned char* beyond;  // the break beyond the limit that ended it, or null
-  bool mandatory;               // ... which follows a line feed
+  const unsigned char* next;  // the first byte not taken
+  State state;                // the state before `next`
   // When the chunks took nothing: the byte after the prose at `p`, too
   // short to gain from the masks, before which they need not be tried again.
   const unsigned char* scalar_until;
@@ -95,11 +103,6 @@ struct Chunks {
            (previous(m.after_close, kAfterClose) & m.before_percent);
   }
 
-  // The length of the prose code point that starts with `lead`.
-  static unsigned sequence_length(unsigned char lead) noexcept {
-    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
-  }
-
   // The ASCII byte that stands for the prose code point that ends before
   // `end`: itself when it is ASCII, '"' for a curly quote, 'a' for a letter.
   static unsigned char seen_before(const unsigned char* end) noexcept {
@@ -115,59 +118,52 @@ struct Chunks {
   }
 
   // Takes the prose from `p` in state `state` (one that tables.start
-  // allows) as long as a whole chunk remains, noting the last break within
-  // the limit and working out the state where it stops: after the code point
-  // with the first break beyond the limit (`stop` is the first byte beyond
-  // it), before the first byte that is not prose, or before the last chunk.
-  // When the prose at `p` is too short to gain from the masks, it takes
-  // nothing and names the byte after that prose, so that the caller takes it
-  // byte by byte without another try.
-  static Run skip(const unsigned char* p, const unsigned char* end, const unsigned char* stop,
-                  State state, const Tables& tables) noexcept {
+  // allows) as long as a whole chunk remains and the window has room,
+  // writing its breaks into `window`, and works out the state where it
+  // stops: before the first byte that is not prose, before the last chunk,
+  // or at the end of the window. When the prose at `p` is too short to gain
+  // from the masks, it takes nothing and names the byte after that prose,
+  // so that the caller takes it byte by byte without another try.
+  static Run fill(const unsigned char* p, const unsigned char* end, State state,
+                  const Tables& tables, Window& window) noexcept {
     const auto below = [](unsigned n) { return (Bits{1} << n) - 1; };
     const unsigned char* const start = p;
-    const unsigned char* word = nullptr;  // the last prose byte but a space
     Bits before = tables.start[state].after;
-    const unsigned char* noted = nullptr;
-    const unsigned char* beyond = nullptr;
-    bool mandatory = false;
     unsigned length;
-    for (;;) {
+    window.begin = p;
+    for (int offset = 0;; offset += kWidth) {
       const Masks masks = Classifier::classify(p);
       length = static_cast<unsigned>(__builtin_ctzll(~masks.prose));  // 0..kWidth
-      if (length < kShortRun && p == start)
-        return {p, state, nullptr, nullptr, false, p + length + 1};
-      Bits breaks = breaks_in(masks, before) & below(length);
-      if (stop - p < kWidth) {
-        const auto within = static_cast<unsigned>(stop > p ? stop - p : 0);
-        if (const Bits past = breaks & ~below(within); past != 0) {
-          const auto at = static_cast<unsigned>(__builtin_ctzll(past));
-          beyond = p + at;
-          const Bits after_line_feed =
-              masks.after_line_feed << 1 | ((before & kAfterLineFeed) != 0 ? 1u : 0u);
-          mandatory = (after_line_feed >> at & 1) != 0;
-          breaks &= below(at);
-          length = at + sequence_length(p[at]);  // through the code point after the break
-        }
-      }
-      if (breaks != 0) noted = p + (63 - __builtin_clzll(breaks));
-      if (const Bits words = masks.prose & ~masks.after_space & below(length); words != 0) {
-        word = p + (63 - __builtin_clzll(words));
-      }
-      if (length != kWidth || beyond != nullptr || end - p < 2 * kWidth) break;
+      if (length < kShortRun && p == start) return {p, state, p + length + 1};
+      const Bits breaks = breaks_in(masks, before) & below(length);
+      const Bits after_line_feed =
+          masks.after_line_feed << 1 | ((before & kAfterLineFeed) != 0 ? 1u : 0u);
+      // A chunk fills a word or a part of one; the first part is written
+      // over what an earlier window left there.
+      const int word = offset / 64;
+      const int shift = offset % 64;
+      const Bits kept = shift == 0 ? 0 : ~Bits{0};
+      window.breaks[word] = (window.breaks[word] & kept) | breaks << shift;
+      window.mandatory[word] = (window.mandatory[word] & kept) | (breaks & after_line_feed)
+                                                                     << shift;
+      if (length != kWidth || end - p < 2 * kWidth || offset + kWidth == Window::kBytes) break;
       before = after_last(masks);
       p += kWidth;
     }
     p += length;
-    if (p == start) return {p, state, nullptr, nullptr, false, p};
-    if (p[-1] != ' ') {
-      state = tables.after[seen_before(p)];
-    } else if (word != nullptr) {
-      state = tables.after_then_space[seen_before(word + 1)];
-    } else {
-      state = tables.space[state];
-    }
-    return {p, state, noted, beyond, mandatory, p};
+    return {p, state_after(start, p, state, tables), p};
+  }
+
+  // The state after the prose from `start` to `end`, entered in `state`:
+  // after its last code point but the spaces, and the spaces after it.
+  static State state_after(const unsigned char* start, const unsigned char* end, State state,
+                           const Tables& tables) noexcept {
+    if (end[-1] != ' ') return tables.after[seen_before(end)];
+    const unsigned char* word = end - 1;
+    while (word > start && word[-1] == ' ')
+      --word;
+    if (word == start) return tables.space[state];
+    return tables.after_then_space[seen_before(word)];
   }
 };
 

@@ -18,9 +18,9 @@ namespace brenlow::unicode::prose {
 
 static_assert(Avx2Classifier::kWidth == kAvx2Width);
 
-Run skip_avx2(const unsigned char* p, const unsigned char* end, const unsigned char* stop,
-              State state, const Tables& tables) noexcept {
-  return Chunks<Avx2Classifier>::skip(p, end, stop, state, tables);
+Run fill_avx2(const unsigned char* p, const unsigned char* end, State state, const Tables& tables,
+              Window& window) noexcept {
+  return Chunks<Avx2Classifier>::fill(p, end, state, tables, window);
 }
 
 Masks classify_avx2(const unsigned char* p) noexcept {

@@ -9,9 +9,9 @@ namespace brenlow::unicode::prose {
 
 inline constexpr int kAvx2Width = 32;
 
-// Chunks<Avx2Classifier>::skip().
-Run skip_avx2(const unsigned char* p, const unsigned char* end, const unsigned char* stop,
-              State state, const Tables& tables) noexcept;
+// Chunks<Avx2Classifier>::fill().
+Run fill_avx2(const unsigned char* p, const unsigned char* end, State state, const Tables& tables,
+              Window& window) noexcept;
 
 // Avx2Classifier::classify(), for the tests.
 Masks classify_avx2(const unsigned char* p) noexcept;

@@ -10,7 +10,6 @@
 #include "unicode/line_break/fast/prose_classify_sse2.h"
 #include "unicode/line_break/fast/prose_tables.h"
 #include "unicode/line_break/state_table.h"
-#include "unicode/line_break/walk.h"
 #if defined(BRENLOW_PROSE_AVX2)
 #include "unicode/line_break/fast/prose_chunks_avx2.h"
 #endif
@@ -49,25 +48,23 @@ inline bool prose_may_start(State, const unsigned char*, const unsigned char*) n
 
 #if defined(__SSE2__)
 // Entered at an ASCII byte or a letter's first byte when prose_may_start().
-// Takes the prose from `p` as prose::Chunks::skip() says, with AVX2 when the
-// processor has it and a whole AVX2 chunk remains, and leaves the state
-// after the last byte taken; or takes nothing when the prose there is short.
-inline prose::Run prose_chunks([[maybe_unused]] bool avx2, const Scan& scan, const unsigned char* p,
-                               State s) noexcept {
-  if (const unsigned char* const high = not_prose_at(p); high != nullptr) {
-    return {p, s, nullptr, nullptr, false, high + 1};
-  }
+// Takes the prose from `p` as prose::Chunks::fill() says, with AVX2 when the
+// processor has it and a whole AVX2 chunk remains, writing its breaks into
+// `window`, and leaves the state after the last byte taken; or takes
+// nothing when the prose there is short.
+inline prose::Run prose_chunks([[maybe_unused]] bool avx2, const unsigned char* end,
+                               const unsigned char* p, State s, prose::Window& window) noexcept {
+  if (const unsigned char* const high = not_prose_at(p); high != nullptr) return {p, s, high + 1};
 #if defined(BRENLOW_PROSE_AVX2)
-  if (avx2 && scan.end - p >= prose::kAvx2Width) {
-    return prose::skip_avx2(p, scan.end, scan.stop, s, kProse);
-  }
+  if (avx2 && end - p >= prose::kAvx2Width) return prose::fill_avx2(p, end, s, kProse, window);
 #endif
-  return prose::Chunks<prose::Sse2Classifier>::skip(p, scan.end, scan.stop, s, kProse);
+  return prose::Chunks<prose::Sse2Classifier>::fill(p, end, s, kProse, window);
 }
 #else
 // Without SSE2 prose_may_start() is always false.
-inline prose::Run prose_chunks(bool, const Scan& scan, const unsigned char* p, State s) noexcept {
-  return {p, s, nullptr, nullptr, false, scan.end};
+inline prose::Run prose_chunks(bool, const unsigned char* end, const unsigned char* p, State s,
+                               prose::Window&) noexcept {
+  return {p, s, end};
 }
 #endif
 

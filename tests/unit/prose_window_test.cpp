@@ -1,0 +1,41 @@
+// The bit scans that hand out a prose window's breaks: the highest and the
+// lowest bit set in a range that may start and end inside a word or span
+// several, with bits set just outside it.
+#include "unicode/line_break/fast/prose_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+using brenlow::unicode::line_break::Bits;
+using brenlow::unicode::line_break::first_bit;
+using brenlow::unicode::line_break::last_bit;
+
+struct Case {
+  std::vector<std::size_t> set;  // the bits set, in three words
+  std::size_t lo, hi;
+  std::ptrdiff_t first, last;
+};
+
+TEST(ProseWindow, BitScansFindTheEndsOfARange) {
+  const Case cases[] = {
+      {{}, 0, 192, -1, -1},         {{5}, 5, 6, 5, 5},
+      {{5}, 6, 64, -1, -1},         {{5}, 0, 5, -1, -1},
+      {{4, 6}, 5, 6, -1, -1},       {{0, 63, 64, 127}, 1, 127, 63, 64},
+      {{0, 191}, 1, 191, -1, -1},   {{0, 191}, 0, 192, 0, 191},
+      {{70, 130}, 0, 192, 70, 130}, {{70, 130}, 71, 130, -1, -1},
+      {{10, 150}, 64, 128, -1, -1}, {{3, 100, 140}, 7, 7, -1, -1},
+  };
+  for (const Case& c : cases) {
+    Bits bits[3] = {};
+    for (const std::size_t i : c.set)
+      bits[i / 64] |= Bits{1} << i % 64;
+    EXPECT_EQ(first_bit(bits, c.lo, c.hi), c.first) << c.lo << ".." << c.hi;
+    EXPECT_EQ(last_bit(bits, c.lo, c.hi), c.last) << c.lo << ".." << c.hi;
+  }
+}
+
+}  // namespace
