@@ -74,7 +74,7 @@ constexpr Paths kPaths = make_paths();
 
 }  // namespace
 
-WindowBreaks LineBreaker::from_window(const unsigned char* stop) noexcept {
+inline WindowBreaks LineBreaker::from_window(const unsigned char* stop) noexcept {
   if (window_from_ == window_end_) return {nullptr, nullptr, false};
   const WindowBreaks found = window_breaks(window_, window_from_, window_end_, stop);
   window_from_ = found.beyond != nullptr ? found.beyond + 1 : window_end_;

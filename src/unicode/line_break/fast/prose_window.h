@@ -52,15 +52,11 @@ inline WindowBreaks window_breaks(const prose::Window& window, const unsigned ch
     return static_cast<std::size_t>(at - window.begin);
   };
   const std::size_t split = stop <= from ? index(from) : stop >= next ? index(next) : index(stop);
-  WindowBreaks found{nullptr, nullptr, false};
-  if (const std::ptrdiff_t i = last_bit(window.breaks, index(from), split); i >= 0) {
-    found.noted = window.begin + i;
-  }
-  if (const std::ptrdiff_t i = first_bit(window.breaks, split, index(next)); i >= 0) {
-    found.beyond = window.begin + i;
-    found.mandatory = (window.mandatory[i / 64] >> (i % 64) & 1) != 0;
-  }
-  return found;
+  const std::ptrdiff_t noted = last_bit(window.breaks, index(from), split);
+  const std::ptrdiff_t beyond = first_bit(window.breaks, split, index(next));
+  if (beyond < 0) return {noted < 0 ? nullptr : window.begin + noted, nullptr, false};
+  const bool mandatory = (window.mandatory[beyond / 64] >> (beyond % 64) & 1) != 0;
+  return {noted < 0 ? nullptr : window.begin + noted, window.begin + beyond, mandatory};
 }
 
 }  // namespace brenlow::unicode::line_break
