@@ -9,6 +9,7 @@
 #include "unicode/data/properties.h"
 #include "unicode/line_break/fast/alphabet_runs.h"
 #include "unicode/line_break/fast/ascii_prose.h"
+#include "unicode/line_break/fast/devanagari_words.h"
 #include "utf8_encode.h"
 
 namespace {
@@ -108,6 +109,49 @@ TEST(LineBreakByBytes, LetterRunsHoldOnlyTheirLettersAndMarks) {
     EXPECT_EQ(line_break_class(cp), brenlow::unicode::LineBreakClass::HL)
         << std::hex << static_cast<std::uint32_t>(cp);
   EXPECT_NE(line_break_class(U'\u05EB'), brenlow::unicode::LineBreakClass::HL);
+}
+
+// The letters after a space that the Devanagari words take as the start of
+// the next word are all AL, among every code point of E0's three bytes; and
+// the first and last of each range are among them.
+TEST(LineBreakByBytes, DevanagariWordStartsAreLetters) {
+  using brenlow::unicode::line_break::is_devanagari_word_start;
+  for (char32_t cp = 0x0800; cp < 0x1000; ++cp) {
+    std::string bytes;
+    brenlow::test::append_utf8(bytes, cp);
+    if (is_devanagari_word_start(reinterpret_cast<const unsigned char*>(bytes.data()))) {
+      EXPECT_EQ(line_break_class(cp), brenlow::unicode::LineBreakClass::AL)
+          << std::hex << static_cast<std::uint32_t>(cp);
+    }
+  }
+  for (const char* start : {"\u0904", "\u0939", "\u0958", "\u0961"})
+    EXPECT_TRUE(is_devanagari_word_start(reinterpret_cast<const unsigned char*>(start))) << start;
+}
+
+// The blocks of Devanagari words take a space, at any byte of a block, just
+// when a word start follows it, and go on after it.
+TEST(LineBreakByBytes, DevanagariWordsTakeASpaceBeforeAWordStartOnly) {
+  using brenlow::unicode::line_break::devanagari_words;
+  using brenlow::unicode::line_break::is_devanagari_word_start;
+  for (char32_t after = 0x0900; after < 0x0980; ++after) {
+    for (int letters = 1; letters < 8; ++letters) {
+      std::string text;
+      for (int i = 0; i < letters; ++i)
+        brenlow::test::append_utf8(text, U'\u0915');
+      const std::size_t space = text.size();
+      text += ' ';
+      brenlow::test::append_utf8(text, after);
+      for (int i = 0; i < 12; ++i)
+        brenlow::test::append_utf8(text, U'\u0915');
+      const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+      const brenlow::unicode::line_break::Scan scan{p, p + text.size(), p + text.size()};
+      const auto taken = devanagari_words(scan, p, nullptr);
+      const bool starts = is_devanagari_word_start(p + space + 1);
+      EXPECT_EQ(taken.next > p + space, starts) << std::hex << static_cast<std::uint32_t>(after);
+      EXPECT_EQ(taken.noted, starts ? p + space + 1 : nullptr)
+          << std::hex << static_cast<std::uint32_t>(after);
+    }
+  }
 }
 
 // A run stops at the first code point that is not one of its letters,

@@ -174,7 +174,8 @@ TEST(LineBreakerShortcuts, CommonIdeographsAreAllClassId) {
 // looks ahead for; and texts that switch between the paths for letters of
 // two and three bytes, runs of the alphabets (Latin with diacritics, Greek,
 // Cyrillic, Armenian, Latin Extended Additional), of Arabic, Hebrew (HL)
-// and Devanagari across 16-byte blocks, with marks, CJK text and ASCII.
+// and Devanagari across 16-byte blocks, with marks, CJK text and ASCII;
+// Devanagari words with spaces before letters, signs and dandas.
 std::vector<std::string> look_ahead_and_switch_texts() {
   std::vector<std::string> texts = {"$(1",
                                     "$(a",
@@ -224,6 +225,16 @@ std::vector<std::string> look_ahead_and_switch_texts() {
       "\u00AB",
       "\u02C8",
       "\u0939\u093F\u0928\u094D\u0926\u0940\u0939\u093F\u0928\u094D\u0926\u0940",
+      "\u0915\u093F\u0938\u0940 \u092B\u093C\u093E\u0907\u0932 \u0915\u094B \u0905 "
+      "\u0916\u094B\u0932\u0928\u0947 "
+      "\u092E\u0947\u0902 \u0958\u093E \u0961 \u0939\u0948",
+      " \u0904",
+      " \u0939",
+      " \u093E",
+      " \u093A",
+      " \u0957",
+      " \u0962",
+      " \u0964",
       "\u0964",
       "\u0963",
       "\u0966",

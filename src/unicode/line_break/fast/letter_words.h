@@ -12,6 +12,7 @@
 #include "unicode/data/line_break_by_bytes.h"
 #include "unicode/line_break/fast/alphabet_runs.h"
 #include "unicode/line_break/fast/ascii_letters.h"
+#include "unicode/line_break/fast/devanagari_words.h"
 #include "unicode/line_break/state_table.h"
 #include "unicode/line_break/walk.h"
 
@@ -106,6 +107,15 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
       continue;
     }
     if (s == kLetterState) {
+      if (lead == 0xE0) {
+        const WordsTaken words = devanagari_words(scan, p, noted);
+        if (words.beyond != nullptr) return {words.next, s, words.noted, words.beyond, false};
+        noted = words.noted;
+        if (words.next != p) {
+          p = words.next;
+          continue;
+        }
+      }
       const unsigned char* const run = skip_letter_run(p, end);
       if (run != p) {
         p = run;
