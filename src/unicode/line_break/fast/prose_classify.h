@@ -6,6 +6,7 @@
 #pragma once
 
 #include "unicode/line_break/fast/ascii_prose.h"
+#include "unicode/line_break/fast/prose_nibbles.h"
 
 namespace brenlow::unicode::prose {
 
@@ -17,6 +18,24 @@ struct Classifier {
   static Masks classify(const unsigned char* p) noexcept {
     using V = Vector;
     const typename V::Bytes v = V::load(p);
+    Masks m;
+    if constexpr (V::kHasShuffle) {
+      m = ascii_by_nibbles(v);
+    } else {
+      m = ascii_by_compares(v);
+    }
+    if (V::bits(v) == 0) return m;
+    const Sequences sequences = sequences_in(v);
+    m.prose |= sequences.inside | sequences.quotes | sequences.letters;
+    m.before_letter |= sequences.letters;
+    m.before_quote |= sequences.quotes;
+    return m;
+  }
+
+ private:
+  // The masks of the ASCII bytes, a compare or two for each kind.
+  static Masks ascii_by_compares(typename Vector::Bytes v) noexcept {
+    using V = Vector;
     const auto is = [v](int c) { return V::equal(v, V::all(c)); };
     // Letters: fold case and move 'a'..'z' to the bottom of the signed
     // range, where no other byte lands; '<' '=' '>' the same way.
@@ -38,18 +57,38 @@ struct Classifier {
     const auto prose =
         V::either(V::either(V::either(before_letter, before_quote), V::either(space, line_feed)),
                   V::either(after_hyphen, after_close));
-    const Sequences sequences = V::bits(v) == 0 ? Sequences{} : sequences_in(v);
-    return {V::bits(prose) | sequences.inside | sequences.quotes | sequences.letters,
-            V::bits(space),
-            V::bits(after_hyphen),
-            V::bits(after_close),
-            V::bits(line_feed),
-            V::bits(before_letter) | sequences.letters,
-            V::bits(before_quote) | sequences.quotes,
-            V::bits(percent)};
+    return {V::bits(prose),     V::bits(space),         V::bits(after_hyphen), V::bits(after_close),
+            V::bits(line_feed), V::bits(before_letter), V::bits(before_quote), V::bits(percent)};
   }
 
- private:
+  // The same masks from the flags of unicode/line_break/fast/prose_nibbles.h:
+  // four table lookups by nibble, then a shift or a test for each kind.
+  static Masks ascii_by_nibbles(typename Vector::Bytes v) noexcept {
+    using V = Vector;
+    const auto low = V::both(v, V::all(0x0F));
+    const auto high = V::both(V::shift_right_4(v), V::all(0x0F));
+    const auto first = V::both(V::lookup(V::table(kFirstNibbles.low), low),
+                               V::lookup(V::table(kFirstNibbles.high), high));
+    const auto second = V::both(V::lookup(V::table(kSecondNibbles.low), low),
+                                V::lookup(V::table(kSecondNibbles.high), high));
+    // A flag moved to the top bit of its byte, and flags tested for any.
+    const auto flag = [](typename V::Bytes flags, int n) {
+      return V::bits(V::shift_left(flags, 7 - n));
+    };
+    const auto any = [](typename V::Bytes flags, int mask) {
+      return ~V::bits(V::equal(V::both(flags, V::all(mask)), V::all(0)));
+    };
+    constexpr Bits kAll = kWidth == 64 ? ~Bits{0} : (Bits{1} << kWidth) - 1;
+    return {~V::bits(V::equal(V::either(first, second), V::all(0))) & kAll,
+            flag(first, kSpaceFlag),
+            any(second, kHyphenFlags) & kAll,
+            any(second, kCloseFlags) & kAll,
+            flag(first, kLineFeedFlag),
+            any(first, kLetterFlags) & kAll,
+            V::bits(first),
+            flag(first, kPercentFlag)};
+  }
+
   // The prose sequences of more than one byte: the first bytes of curly
   // quotes and of letters that lie wholly in the chunk, and every
   // continuation byte (prose only after such a first byte, as the chunks

@@ -26,6 +26,20 @@ struct Avx2Vector {
   static Bits bits(Bytes a) noexcept {
     return static_cast<Bits>(static_cast<unsigned>(_mm256_movemask_epi8(a)));
   }
+
+  // A byte shuffle: each byte's table entry by the nibble it holds.
+  static constexpr bool kHasShuffle = true;
+  static Bytes both(Bytes a, Bytes b) noexcept { return _mm256_and_si256(a, b); }
+  static Bytes table(const unsigned char (&entries)[16]) noexcept {
+    return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(entries)));
+  }
+  static Bytes lookup(Bytes table, Bytes nibbles) noexcept {
+    return _mm256_shuffle_epi8(table, nibbles);
+  }
+  // Shifts of 16-bit lanes: a byte's top bit after shift_left(a, n) is its
+  // own bit 7 - n, and the high nibbles, once masked, are the bytes' own.
+  static Bytes shift_right_4(Bytes a) noexcept { return _mm256_srli_epi16(a, 4); }
+  static Bytes shift_left(Bytes a, int n) noexcept { return _mm256_slli_epi16(a, n); }
 };
 
 using Avx2Classifier = Classifier<Avx2Vector>;

@@ -24,6 +24,8 @@ struct Sse2Vector {
   static Bytes either(Bytes a, Bytes b) noexcept { return _mm_or_si128(a, b); }
   // Bit i set when byte i has its top bit set.
   static Bits bits(Bytes a) noexcept { return static_cast<Bits>(_mm_movemask_epi8(a)); }
+  // No byte shuffle before SSSE3: the masks come from compares.
+  static constexpr bool kHasShuffle = false;
 };
 
 using Sse2Classifier = Classifier<Sse2Vector>;
