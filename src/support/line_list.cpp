@@ -6,40 +6,99 @@
 
 namespace brenlow {
 
-LineList::~LineList() {
-  // A list has an array only once it has copied a line.
-  release_lines(lines_, copied_);
+namespace {
+
+// The number at `in`, as LineList::put() wrote it, and where the next
+// starts.
+const unsigned char* get(const unsigned char* in, std::uint64_t& n) noexcept {
+  n = 0;
+  for (int shift = 0;; shift += 7) {
+    const unsigned char byte = *in++;
+    n |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+    if (byte < 0x80) return in;
+  }
 }
 
-void LineList::copy_pending() noexcept {
-  const std::size_t needed = copied_ + pending_count_;
-  if (needed > capacity_) {
-    // Grow by half: the slack stays small next to the lines themselves.
-    std::size_t capacity = capacity_ < 16 ? 16 : capacity_ + capacity_ / 2;
-    if (capacity < needed) capacity = needed;
-    lines_ = static_cast<char**>(memory::reallocate(lines_, capacity * sizeof(char*)));
-    capacity_ = capacity;
+std::uintptr_t unzigzag(std::uint64_t n) noexcept {
+  return static_cast<std::uintptr_t>(n >> 1 ^ (0 - (n & 1)));
+}
+
+// Copies the lines logged from `in` to `in_end` into blocks of their own,
+// from `lines` on; `end` is where the line before them ended. Gives their
+// number.
+std::size_t copy_logged(const unsigned char* in, const unsigned char* in_end, char** lines,
+                        std::uintptr_t& end) noexcept {
+  char** out = lines;
+  while (in != in_end) {
+    std::uint64_t distance;
+    std::uint64_t length;
+    in = get(get(in, distance), length);
+    auto* copy = static_cast<char*>(memory::allocate(length + 1));
+    if (length != 0) {
+      const std::uintptr_t start = end + unzigzag(distance);
+      std::memcpy(copy, reinterpret_cast<const char*>(start), length);
+      end = start + length;
+    }
+    copy[length] = '\0';
+    *out++ = copy;
   }
-  for (std::size_t i = 0; i < pending_count_; ++i) {
-    const std::string_view line = pending_[i];
-    auto* copy = static_cast<char*>(memory::allocate(line.size() + 1));
-    if (!line.empty()) std::memcpy(copy, line.data(), line.size());
-    copy[line.size()] = '\0';
-    lines_[copied_++] = copy;
+  return static_cast<std::size_t>(out - lines);
+}
+
+}  // namespace
+
+LineList::~LineList() {
+  release_log();
+}
+
+void LineList::close_log() noexcept {
+  if (last_ == nullptr) {
+    first_end_ = out_;
+  } else {
+    last_->end = out_;
   }
-  pending_count_ = 0;
+}
+
+void LineList::start_log_block() noexcept {
+  close_log();
+  auto* block = static_cast<HeapBlock*>(memory::allocate(sizeof(HeapBlock)));
+  block->next = nullptr;
+  block->end = block->bytes;
+  (last_ == nullptr ? heap_ : last_->next) = block;
+  last_ = block;
+  out_ = block->bytes;
+  out_end_ = block->bytes + kHeapBytes;
+}
+
+void LineList::release_log() noexcept {
+  while (heap_ != nullptr) {
+    HeapBlock* const next = heap_->next;
+    memory::release(heap_);
+    heap_ = next;
+  }
+  last_ = nullptr;
+  out_ = first_end_ = first_;
+  out_end_ = first_ + kFirstBytes;
 }
 
 char** LineList::take_lines() noexcept {
-  if (pending_count_ != 0) copy_pending();
   char** lines = nullptr;
-  if (copied_ != 0) {
-    lines = copied_ == capacity_
-                ? lines_
-                : static_cast<char**>(memory::reallocate(lines_, copied_ * sizeof(char*)));
+  if (count_ != 0) {
+    close_log();
+    lines = static_cast<char**>(memory::allocate(count_ * sizeof(char*)));
+    std::uintptr_t end = 0;
+    std::size_t copied = copy_logged(first_, first_end_, lines, end);
+    // Each heap block released once read.
+    while (heap_ != nullptr) {
+      HeapBlock* const block = heap_;
+      copied += copy_logged(block->bytes, block->end, lines + copied, end);
+      heap_ = block->next;
+      memory::release(block);
+    }
   }
-  lines_ = nullptr;
-  copied_ = capacity_ = 0;
+  release_log();
+  count_ = 0;
+  previous_end_ = 0;
   return lines;
 }
 

@@ -1,13 +1,17 @@
 // The lines of one wrap call, each in the NUL-terminated block of its own
 // that the host will receive.
 //
-// Lines are noted as slices of the text and copied into their blocks a
-// batch at a time: the line breaker and the allocator then each run in a
-// loop of their own, which keeps the caches and branch predictors of both
-// warm. What the host receives is the same.
+// While the text is being broken, a line is only noted, as where it starts
+// relative to the end of the line before and its length, in a few bytes of
+// a compact log. Once the count is known, take_lines() allocates the array
+// of exactly that many slots and then each line's block, releasing the log
+// as it reads it. So the heap holds little more than the result at any
+// moment (no growing array of pointers to move), and the line breaker and
+// the allocator each run in a loop of their own.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace brenlow {
@@ -25,40 +29,78 @@ class LineList {
   LineList& operator=(const LineList&) = delete;
 
   // Appends `line`, to be copied into a block of exactly its length plus
-  // the NUL; its bytes must stay in place until take_lines() or the list's
-  // end. Once the list is full it appends nothing and marks itself
-  // overflowed instead.
+  // the NUL; its bytes must stay in place until take_lines(). Once the list
+  // is full it appends nothing and marks itself overflowed instead.
   void append(std::string_view line) noexcept {
-    if (size() == max_lines_) {
+    if (count_ == max_lines_) {
       overflowed_ = true;
       return;
     }
-    pending_[pending_count_++] = line;
-    if (pending_count_ == kBatch) copy_pending();
+    if (out_end_ - out_ < kMostPerLine) start_log_block();
+    unsigned char* out = out_;
+    if (line.empty()) {
+      // Where an empty line lies does not matter.
+      *out++ = 0;
+      *out++ = 0;
+    } else {
+      const auto start = reinterpret_cast<std::uintptr_t>(line.data());
+      out = put(out, zigzag(start - previous_end_));
+      out = put(out, line.size());
+      previous_end_ = start + line.size();
+    }
+    out_ = out;
+    ++count_;
   }
 
   bool overflowed() const noexcept { return overflowed_; }
-  std::size_t size() const noexcept { return copied_ + pending_count_; }
-  std::string_view operator[](std::size_t i) const noexcept {
-    return i < copied_ ? std::string_view(lines_[i]) : pending_[i - copied_];
-  }
+  std::size_t size() const noexcept { return count_; }
 
-  // Hands over the array of lines, trimmed to exactly size() slots (null
-  // when the list is empty), for release_lines(); the list is left empty.
+  // Hands over the array of lines, exactly size() slots (null when the list
+  // is empty), for release_lines(); the list is left empty.
   char** take_lines() noexcept;
 
  private:
-  static constexpr std::size_t kBatch = 128;
+  // The log: a block inside the list, so that a short text allocates
+  // nothing for it, then a chain of blocks on the heap.
+  static constexpr std::ptrdiff_t kFirstBytes = 2048;
+  static constexpr std::ptrdiff_t kHeapBytes = 32 * 1024 - 16;
+  // Two numbers of at most ten bytes each.
+  static constexpr std::ptrdiff_t kMostPerLine = 20;
+  struct HeapBlock {
+    HeapBlock* next;
+    unsigned char* end;  // of what was written
+    unsigned char bytes[kHeapBytes];
+  };
 
-  // Copies the pending lines into blocks of their own, at the end of the
-  // array.
-  void copy_pending() noexcept;
+  // Signed distances as small unsigned numbers: 0, -1, 1, -2, ...
+  static std::uint64_t zigzag(std::uintptr_t difference) noexcept {
+    const auto d = static_cast<std::int64_t>(difference);
+    return static_cast<std::uint64_t>(d) << 1 ^ static_cast<std::uint64_t>(d >> 63);
+  }
+  // Seven bits a byte, low bits first; the top bit says more follow.
+  static unsigned char* put(unsigned char* out, std::uint64_t n) noexcept {
+    while (n >= 0x80) {
+      *out++ = static_cast<unsigned char>(n | 0x80);
+      n >>= 7;
+    }
+    *out++ = static_cast<unsigned char>(n);
+    return out;
+  }
 
-  char** lines_ = nullptr;  // the copied lines
-  std::size_t copied_ = 0;
-  std::size_t capacity_ = 0;
-  std::string_view pending_[kBatch];
-  std::size_t pending_count_ = 0;
+  // Notes where the block being written ends and goes on in a new one.
+  void start_log_block() noexcept;
+  // Where the block being written ends.
+  void close_log() noexcept;
+  void release_log() noexcept;
+
+  unsigned char first_[kFirstBytes];
+  unsigned char* first_end_ = first_;  // of what was written, once left
+  HeapBlock* heap_ = nullptr;          // the first of the chain
+  HeapBlock* last_ = nullptr;          // the last of the chain
+  unsigned char* out_ = first_;
+  unsigned char* out_end_ = first_ + kFirstBytes;
+  std::uintptr_t previous_end_ = 0;
+  std::size_t count_ = 0;
   std::size_t max_lines_;
   bool overflowed_ = false;
 };

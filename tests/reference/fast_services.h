@@ -13,6 +13,7 @@
 #include "line_filler/trim.h"
 #include "reference_model.h"
 #include "support/line_list.h"
+#include "taken_lines.h"
 #include "unicode/grapheme/grapheme_breaker.h"
 #include "unicode/line_break/line_breaker.h"
 
@@ -42,10 +43,7 @@ inline std::vector<std::string> fast_split_between_clusters(std::string_view seg
                                                             std::size_t width) {
   LineList list(SIZE_MAX);
   split_by_graphemes(segment, width, list);
-  std::vector<std::string> pieces;
-  for (std::size_t i = 0; i < list.size(); ++i)
-    pieces.emplace_back(list[i]);
-  return pieces;
+  return brenlow::test::take_strings(list);
 }
 
 // Where trim() starts and how long what it keeps is, as offsets into `text`.

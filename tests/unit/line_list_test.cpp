@@ -1,6 +1,7 @@
-// LineList: copies of the lines in order, a limit that marks overflow,
-// take_lines() handing over an array of exactly size() slots, and the lines
-// released with it (AddressSanitizer reports any that are not).
+// LineList: copies of the lines in order, wherever their bytes lie, a limit
+// that marks overflow, take_lines() handing over an array of exactly size()
+// slots, and nothing left behind when the list is not taken
+// (AddressSanitizer reports any block that is not released).
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -9,11 +10,13 @@
 
 #include "support/allocate.h"
 #include "support/line_list.h"
+#include "taken_lines.h"
 
 namespace {
 
 using brenlow::LineList;
 using brenlow::release_lines;
+using brenlow::test::take_strings;
 
 TEST(LineList, KeepsLinesInOrderAndHandsOverCopies) {
   LineList list(100);
@@ -21,58 +24,73 @@ TEST(LineList, KeepsLinesInOrderAndHandsOverCopies) {
   list.append(line);
   list.append("");
   list.append(std::string_view("ab\0cd", 5).substr(0, 2));
-  ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[0], "first");
-  EXPECT_EQ(list[1], "");
-  EXPECT_EQ(list[2], "ab");
+  list.append({});
+  ASSERT_EQ(list.size(), 4u);
   EXPECT_FALSE(list.overflowed());
   char** lines = list.take_lines();
   line = "changed";  // the lines handed over are copies of their own
   EXPECT_STREQ(lines[0], "first");
   EXPECT_STREQ(lines[1], "");
   EXPECT_STREQ(lines[2], "ab");
-  release_lines(lines, 3);
+  EXPECT_STREQ(lines[3], "");
+  release_lines(lines, 4);
 }
 
-// Lines read back at every point of the batches in which they are copied.
-TEST(LineList, LinesReadBackBeforeAndAfterTheirCopy) {
-  std::vector<std::string> texts;
-  for (int i = 0; i < 1000; ++i)
-    texts.push_back(std::to_string(i * 7919));
+// A line is noted by where it starts from the end of the one before: near
+// or far, forwards or backwards, in one text or in strings of their own.
+TEST(LineList, LinesMayLieAnywhere) {
+  const std::string text(1 << 20, 'x');
+  std::string marked = text;
+  for (std::size_t i = 0; i < marked.size(); ++i)
+    marked[i] = static_cast<char>('a' + i * 7 % 26);
+  struct Slice {
+    std::size_t offset, length;
+  };
+  const Slice slices[] = {{0, 5},       {5, 3},       {9, 1},        {137, 2},     {16521, 200},
+                          {16521, 200}, {3, 1},       {1000000, 40}, {0, 1048576}, {500, 0},
+                          {70000, 127}, {70127, 128}, {1048575, 1},  {2, 16384}};
+  std::vector<std::string> own;
+  for (int i = 0; i < 50; ++i)
+    own.push_back(
+        std::string(static_cast<std::size_t>(i * 37 % 300), static_cast<char>('A' + i % 26)));
   LineList list(SIZE_MAX);
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    list.append(texts[i]);
-    ASSERT_EQ(list.size(), i + 1);
-    for (std::size_t j = i < 300 ? 0 : i - 300; j <= i; ++j)
-      ASSERT_EQ(list[j], texts[j]) << j << " after " << i;
+  std::vector<std::string> expected;
+  for (int round = 0; round < 3; ++round) {
+    for (const Slice slice : slices) {
+      const std::string_view line = std::string_view(marked).substr(slice.offset, slice.length);
+      list.append(line);
+      expected.emplace_back(line);
+    }
+    for (const std::string& line : own) {
+      list.append(line);
+      expected.push_back(line);
+    }
   }
-  char** lines = list.take_lines();
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    ASSERT_STREQ(lines[i], texts[i].c_str());
-  release_lines(lines, texts.size());
+  EXPECT_EQ(take_strings(list), expected);
 }
 
-// Counts that leave the growing array at least six slots larger than the
-// lines it holds (it starts at 16 slots and grows by half).
+// Counts around the ends of the log's blocks: a line is noted in two bytes
+// here, the first block holds 2048 of them and each block after it about
+// 32 KiB.
 TEST(LineList, TakeLinesGivesExactlySizeSlots) {
-  for (const std::size_t count : {1u, 2u, 10u, 17u, 25u, 100u, 128u, 129u, 1000u}) {
-    std::vector<std::string> texts;
-    for (std::size_t i = 0; i < count; ++i)
-      texts.push_back(std::to_string(i));
+  for (const std::size_t count : {1u, 2u, 10u, 1023u, 1024u, 1025u, 17400u, 40000u}) {
+    const std::string text = "0123456789";
     LineList list(SIZE_MAX);
-    for (const std::string& text : texts)
-      list.append(text);
+    for (std::size_t i = 0; i < count; ++i)
+      list.append(std::string_view(text).substr(i % 10, 1));
     char** lines = list.take_lines();
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(list.size(), 0u);
     for (std::size_t i = 0; i < count; ++i)
-      EXPECT_STREQ(lines[i], std::to_string(i).c_str());
-    // glibc may leave a block that shrinks by less than its smallest chunk
-    // as it was, so its usable size can exceed the request by up to 47
-    // bytes; AddressSanitizer reports the request exactly.
+      ASSERT_EQ(lines[i], text.substr(i % 10, 1)) << i << " of " << count;
+    // glibc gives at least 24 bytes and rounds a request up to its chunk
+    // size, and blocks of 128 KiB and more to whole pages; AddressSanitizer
+    // reports the request exactly.
     const std::size_t usable = malloc_usable_size(lines);
     EXPECT_GE(usable, count * sizeof(char*)) << count;
-    EXPECT_LT(usable, count * sizeof(char*) + 48) << count;
+    if (count * sizeof(char*) < 64 * 1024) {
+      EXPECT_LT(usable, count * sizeof(char*) + 24) << count;
+    }
     release_lines(lines, count);
   }
 }
@@ -92,8 +110,7 @@ TEST(LineList, AppendsNothingOnceFull) {
   EXPECT_TRUE(list.overflowed());
   list.append("d");
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0], "a");
-  EXPECT_EQ(list[1], "b");
+  EXPECT_EQ(take_strings(list), (std::vector<std::string>{"a", "b"}));
 
   LineList none(0);
   none.append("");
@@ -122,26 +139,17 @@ TEST(LineList, LinesKeepTheirBytes) {
   release_lines(lines, count);
 }
 
-// A list that is never taken releases its lines itself, also after an
-// overflow (AddressSanitizer reports any it does not).
-TEST(LineList, ReleasesItsLinesWhenNotTaken) {
+// A list that is never taken releases what it holds, also after an
+// overflow, with its log in the list alone or on the heap too.
+TEST(LineList, ReleasesWhatItHoldsWhenNotTaken) {
   const std::string text(70000, 'x');
-  LineList list(200);
-  for (std::size_t i = 0; i < 300; ++i)
-    list.append(std::string_view(text).substr(0, 100 * i));
-  EXPECT_TRUE(list.overflowed());
-  EXPECT_EQ(list.size(), 200u);
-  EXPECT_EQ(list[199].size(), 19900u);
-}
-
-TEST(LineList, ReleasesItsPendingLinesWhenNotTaken) {
-  const std::string text(70000, 'x');
-  LineList list(5);
-  for (std::size_t i = 0; i < 8; ++i)
-    list.append(std::string_view(text).substr(0, 10000 * i));
-  EXPECT_TRUE(list.overflowed());
-  EXPECT_EQ(list.size(), 5u);
-  EXPECT_EQ(list[4].size(), 40000u);
+  for (const std::size_t lines : {10u, 100000u}) {
+    LineList list(lines);
+    for (std::size_t i = 0; i < lines + 5; ++i)
+      list.append(std::string_view(text).substr(i % 700, 100 * (i % 7)));
+    EXPECT_TRUE(list.overflowed());
+    EXPECT_EQ(list.size(), lines);
+  }
 }
 
 }  // namespace

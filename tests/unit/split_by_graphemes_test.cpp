@@ -9,6 +9,7 @@
 #include "case_file.h"
 #include "grapheme_splitter/split_by_graphemes.h"
 #include "support/line_list.h"
+#include "taken_lines.h"
 #include "unicode/grapheme/grapheme_breaker.h"
 
 namespace {
@@ -20,10 +21,7 @@ using brenlow::test::escape_bytes;
 std::vector<std::string> split(const std::string& segment, std::size_t width) {
   LineList list(SIZE_MAX);
   split_by_graphemes(segment, width, list);
-  std::vector<std::string> pieces;
-  for (std::size_t i = 0; i < list.size(); ++i)
-    pieces.emplace_back(list[i]);
-  return pieces;
+  return brenlow::test::take_strings(list);
 }
 
 std::vector<std::size_t> cluster_ends(const std::string& text) {
