@@ -61,9 +61,12 @@ class LineList {
 
  private:
   // The log: a block inside the list, so that a short text allocates
-  // nothing for it, then a chain of blocks on the heap.
+  // nothing for it, then a chain of blocks on the heap, small enough that
+  // a heap keeps them on its free lists (Wine's gives back the pages of a
+  // freed block of 32 KiB, and every allocation after it pays to take
+  // them again).
   static constexpr std::ptrdiff_t kFirstBytes = 2048;
-  static constexpr std::ptrdiff_t kHeapBytes = 32 * 1024 - 16;
+  static constexpr std::ptrdiff_t kHeapBytes = 4 * 1024 - 16;
   // Two numbers of at most ten bytes each.
   static constexpr std::ptrdiff_t kMostPerLine = 20;
   struct HeapBlock {
