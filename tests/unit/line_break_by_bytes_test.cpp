@@ -4,12 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "unicode/data/line_break_by_bytes.h"
 #include "unicode/data/properties.h"
 #include "unicode/line_break/fast/alphabet_runs.h"
 #include "unicode/line_break/fast/ascii_prose.h"
-#include "unicode/line_break/fast/devanagari_words.h"
+#include "unicode/line_break/fast/script_words.h"
 #include "utf8_encode.h"
 
 namespace {
@@ -111,47 +112,111 @@ TEST(LineBreakByBytes, LetterRunsHoldOnlyTheirLettersAndMarks) {
   EXPECT_NE(line_break_class(U'\u05EB'), brenlow::unicode::LineBreakClass::HL);
 }
 
-// The letters after a space that the Devanagari words take as the start of
-// the next word are all AL, among every code point of E0's three bytes; and
-// the first and last of each range are among them.
-TEST(LineBreakByBytes, DevanagariWordStartsAreLetters) {
-  using brenlow::unicode::line_break::is_devanagari_word_start;
-  for (char32_t cp = 0x0800; cp < 0x1000; ++cp) {
-    std::string bytes;
-    brenlow::test::append_utf8(bytes, cp);
-    if (is_devanagari_word_start(reinterpret_cast<const unsigned char*>(bytes.data()))) {
-      EXPECT_EQ(line_break_class(cp), brenlow::unicode::LineBreakClass::AL)
-          << std::hex << static_cast<std::uint32_t>(cp);
-    }
-  }
-  for (const char* start : {"\u0904", "\u0939", "\u0958", "\u0961"})
-    EXPECT_TRUE(is_devanagari_word_start(reinterpret_cast<const unsigned char*>(start))) << start;
+// The scripts whose words and spaces are taken a block at a time, with the
+// class of their letters, a letter that is no word start and the range of
+// code points their tests are tried on.
+struct ScriptWords {
+  const char* name;
+  bool (*is_letter)(const unsigned char*);
+  bool (*is_word_start)(const unsigned char*);
+  brenlow::unicode::line_break::WordsTaken (*words)(const brenlow::unicode::line_break::Scan&,
+                                                    const unsigned char*, const unsigned char*);
+  brenlow::unicode::LineBreakClass letter_class;
+  char32_t letter;
+  char32_t first, last;
+};
+
+std::vector<ScriptWords> scripts_with_words() {
+  using namespace brenlow::unicode::line_break;
+  using brenlow::unicode::LineBreakClass;
+  return {{"Devanagari", Devanagari::is_letter, Devanagari::is_word_start, script_words<Devanagari>,
+           LineBreakClass::AL, U'\u0915', 0x0800, 0x0FFF},
+          {"Arabic", Arabic::is_letter, Arabic::is_word_start,
+           brenlow::unicode::line_break::script_words<Arabic>, LineBreakClass::AL, U'\u0628',
+           0x0080, 0x07FF},
+          {"Hebrew", Hebrew::is_letter, Hebrew::is_word_start,
+           brenlow::unicode::line_break::script_words<Hebrew>, LineBreakClass::HL, U'\u05D0',
+           0x0080, 0x07FF}};
 }
 
-// The blocks of Devanagari words take a space, at any byte of a block, just
-// when a word start follows it, and go on after it.
-TEST(LineBreakByBytes, DevanagariWordsTakeASpaceBeforeAWordStartOnly) {
-  using brenlow::unicode::line_break::devanagari_words;
-  using brenlow::unicode::line_break::is_devanagari_word_start;
-  for (char32_t after = 0x0900; after < 0x0980; ++after) {
-    for (int letters = 1; letters < 8; ++letters) {
-      std::string text;
-      for (int i = 0; i < letters; ++i)
-        brenlow::test::append_utf8(text, U'\u0915');
-      const std::size_t space = text.size();
-      text += ' ';
-      brenlow::test::append_utf8(text, after);
-      for (int i = 0; i < 12; ++i)
-        brenlow::test::append_utf8(text, U'\u0915');
-      const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-      const brenlow::unicode::line_break::Scan scan{p, p + text.size(), p + text.size()};
-      const auto taken = devanagari_words(scan, p, nullptr);
-      const bool starts = is_devanagari_word_start(p + space + 1);
-      EXPECT_EQ(taken.next > p + space, starts) << std::hex << static_cast<std::uint32_t>(after);
-      EXPECT_EQ(taken.noted, starts ? p + space + 1 : nullptr)
-          << std::hex << static_cast<std::uint32_t>(after);
+std::string utf8_of(char32_t cp) {
+  std::string bytes;
+  brenlow::test::append_utf8(bytes, cp);
+  return bytes;
+}
+
+// The code points that start a word after a space are letters of the
+// script's class, and are among the letters of its runs; the code points
+// of the runs are letters and marks (checked above).
+TEST(LineBreakByBytes, WordStartsAreLettersOfTheState) {
+  for (const ScriptWords& script : scripts_with_words()) {
+    for (char32_t cp = script.first; cp <= script.last; ++cp) {
+      const std::string bytes = utf8_of(cp);
+      const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+      if (!script.is_word_start(p)) continue;
+      EXPECT_EQ(line_break_class(cp), script.letter_class)
+          << script.name << " " << std::hex << static_cast<std::uint32_t>(cp);
+      EXPECT_TRUE(script.is_letter(p))
+          << script.name << " " << std::hex << static_cast<std::uint32_t>(cp);
     }
   }
+}
+
+// The blocks take a code point just when it is one of the run's, and a
+// space or a line feed just when a word start follows it, at any byte of a
+// block, noting the break before the word start, or giving it as the first
+// beyond the limit (mandatory after a line feed) when the limit lies
+// before it.
+TEST(LineBreakByBytes, ScriptWordsTakeWhatTheTestsSay) {
+  for (const ScriptWords& script : scripts_with_words()) {
+    for (char32_t cp = script.first; cp <= script.last; ++cp) {
+      const std::string bytes = utf8_of(cp);
+      const auto* cp_bytes = reinterpret_cast<const unsigned char*>(bytes.data());
+      for (int letters = 1; letters < 8; ++letters) {
+        for (const char* gap : {"", " ", "\n"}) {
+          std::string text;
+          for (int i = 0; i < letters; ++i)
+            brenlow::test::append_utf8(text, script.letter);
+          const std::size_t at = text.size();
+          text += gap;
+          text += bytes;
+          for (int i = 0; i < 12; ++i)
+            brenlow::test::append_utf8(text, script.letter);
+          const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+          const bool spaced = *gap != '\0';
+          const bool expected =
+              spaced ? script.is_word_start(cp_bytes) : script.is_letter(cp_bytes);
+          const unsigned char* const start = p + at + 1;
+          for (const unsigned char* stop : {p + text.size(), start}) {
+            const brenlow::unicode::line_break::Scan scan{p, p + text.size(), stop};
+            const auto taken = script.words(scan, p, nullptr);
+            const bool beyond = stop == start && spaced && expected;
+            ASSERT_EQ(taken.next > p + at, expected)
+                << script.name << " " << std::hex << static_cast<std::uint32_t>(cp) << " gap '"
+                << gap << "' after " << letters;
+            ASSERT_EQ(taken.noted, spaced && expected && !beyond ? start : nullptr)
+                << script.name << " " << std::hex << static_cast<std::uint32_t>(cp);
+            ASSERT_EQ(taken.beyond, beyond ? start : nullptr)
+                << script.name << " " << std::hex << static_cast<std::uint32_t>(cp);
+            ASSERT_EQ(taken.mandatory, beyond && *gap == '\n')
+                << script.name << " " << std::hex << static_cast<std::uint32_t>(cp);
+          }
+        }
+      }
+    }
+  }
+}
+
+// The first and last word starts of each range are taken as such.
+TEST(LineBreakByBytes, WordStartsReachTheEndsOfTheirRanges) {
+  using namespace brenlow::unicode::line_break;
+  for (const char32_t cp : {U'\u0904', U'\u0939', U'\u0958', U'\u0961'})
+    EXPECT_TRUE(
+        Devanagari::is_word_start(reinterpret_cast<const unsigned char*>(utf8_of(cp).data())));
+  for (const char32_t cp : {U'\u0620', U'\u064A', U'\u0680', U'\u06BF'})
+    EXPECT_TRUE(Arabic::is_word_start(reinterpret_cast<const unsigned char*>(utf8_of(cp).data())));
+  for (const char32_t cp : {U'\u05D0', U'\u05EA'})
+    EXPECT_TRUE(Hebrew::is_word_start(reinterpret_cast<const unsigned char*>(utf8_of(cp).data())));
 }
 
 // A run stops at the first code point that is not one of its letters,

@@ -175,7 +175,8 @@ TEST(LineBreakerShortcuts, CommonIdeographsAreAllClassId) {
 // two and three bytes, runs of the alphabets (Latin with diacritics, Greek,
 // Cyrillic, Armenian, Latin Extended Additional), of Arabic, Hebrew (HL)
 // and Devanagari across 16-byte blocks, with marks, CJK text and ASCII;
-// Devanagari words with spaces before letters, signs and dandas.
+// Devanagari, Hebrew and Arabic words with spaces before letters, marks
+// and dandas.
 std::vector<std::string> look_ahead_and_switch_texts() {
   std::vector<std::string> texts = {"$(1",
                                     "$(a",
@@ -228,6 +229,18 @@ std::vector<std::string> look_ahead_and_switch_texts() {
       "\u0915\u093F\u0938\u0940 \u092B\u093C\u093E\u0907\u0932 \u0915\u094B \u0905 "
       "\u0916\u094B\u0932\u0928\u0947 "
       "\u092E\u0947\u0902 \u0958\u093E \u0961 \u0939\u0948",
+      "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD \u05D6\u05D4 \u05D8\u05E7\u05E1\u05D8 "
+      "\u05D0 \u05D1\u05D2",
+      " \u05D0",
+      " \u05B0",
+      " \u05EA",
+      "\u0627\u0644\u0639\u0631\u0628\u064A\u0629 \u0647\u064A \u0644\u063A\u0629 \u0628 "
+      "\u0643\u062A\u0628\u064E \u0686\u06BF",
+      " \u0620",
+      " \u064A",
+      " \u064B",
+      " \u0670",
+      " \u0680",
       " \u0904",
       " \u0939",
       " \u093E",

@@ -12,7 +12,7 @@
 #include "unicode/data/line_break_by_bytes.h"
 #include "unicode/line_break/fast/alphabet_runs.h"
 #include "unicode/line_break/fast/ascii_letters.h"
-#include "unicode/line_break/fast/devanagari_words.h"
+#include "unicode/line_break/fast/script_words.h"
 #include "unicode/line_break/state_table.h"
 #include "unicode/line_break/walk.h"
 
@@ -30,7 +30,8 @@ static_assert(kClasses <= 64);
 
 // What the loop below takes for granted: from the plain state of a letter,
 // a letter or a mark gives no break and the plain state of the last letter;
-// a space gives no break, and a letter after it a break and its plain state.
+// a space or a line feed gives no break, and a letter after it a break
+// (mandatory after the line feed) and its plain state.
 constexpr bool words_follow_the_table() {
   for (const C letter : {C::AL, C::HL}) {
     for (const C c : {C::AL, C::HL, C::CM}) {
@@ -38,11 +39,14 @@ constexpr bool words_follow_the_table() {
       if (step_of(t) != Step::kNone) return false;
       if (next_state(t) != plain_state(c == C::CM ? letter : c)) return false;
     }
-    const Transition space = transition(plain_state(letter), C::SP);
-    if (step_of(space) != Step::kNone) return false;
-    for (const C c : {C::AL, C::HL}) {
-      const Transition t = transition(next_state(space), c);
-      if (step_of(t) != Step::kAllowed || next_state(t) != plain_state(c)) return false;
+    for (const C between : {C::SP, C::LF}) {
+      const Transition gap = transition(plain_state(letter), between);
+      if (step_of(gap) != Step::kNone) return false;
+      const Step expected = between == C::LF ? Step::kMandatory : Step::kAllowed;
+      for (const C c : {C::AL, C::HL}) {
+        const Transition t = transition(next_state(gap), c);
+        if (step_of(t) != expected || next_state(t) != plain_state(c)) return false;
+      }
     }
   }
   return true;
@@ -73,7 +77,7 @@ inline MultibyteClass multibyte_class(const unsigned char* p) noexcept {
 }
 
 // Entered in the plain state of AL or HL. Takes the letters and marks that
-// follow, and a space when a letter follows it; stops before any other code
+// follow, and a space or a line feed when a letter follows it; stops before any other code
 // point, or once it has taken the letter after the first break beyond the
 // limit, and leaves the plain state of the last letter.
 inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) noexcept {
@@ -87,8 +91,8 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
         s = kLetterState;
         continue;
       }
-      // A space, then a letter: a break before the letter.
-      if (lead != ' ' || end - p < 2) break;
+      // A space or a line feed, then a letter: a break before the letter.
+      if ((lead != ' ' && lead != '\n') || end - p < 2) break;
       const unsigned char* const letter = p + 1;
       C k = C::AL;
       int length = 1;
@@ -102,14 +106,17 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
       }
       p = letter + length;
       s = plain_state(k);
-      if (letter >= scan.stop) return {p, s, noted, letter, false};
+      if (letter >= scan.stop) return {p, s, noted, letter, lead == '\n'};
       noted = letter;
       continue;
     }
     if (s == kLetterState) {
-      if (lead == 0xE0) {
-        const WordsTaken words = devanagari_words(scan, p, noted);
-        if (words.beyond != nullptr) return {words.next, s, words.noted, words.beyond, false};
+      if (lead == 0xE0 || (lead >= 0xD8 && lead <= 0xDA)) {
+        const WordsTaken words = lead == 0xE0 ? script_words<Devanagari>(scan, p, noted)
+                                              : script_words<Arabic>(scan, p, noted);
+        if (words.beyond != nullptr) {
+          return {words.next, s, words.noted, words.beyond, words.mandatory};
+        }
         noted = words.noted;
         if (words.next != p) {
           p = words.next;
@@ -123,7 +130,12 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
       }
     } else if (lead == 0xD7) {
       // Hebrew letters after HL keep its plain state.
-      const unsigned char* const run = skip_hebrew_run(p, end);
+      const WordsTaken words = script_words<Hebrew>(scan, p, noted);
+      if (words.beyond != nullptr) {
+        return {words.next, s, words.noted, words.beyond, words.mandatory};
+      }
+      noted = words.noted;
+      const unsigned char* const run = skip_hebrew_run(words.next, end);
       if (run != p) {
         p = run;
         continue;
