@@ -143,13 +143,18 @@ inline WordsTaken script_words([[maybe_unused]] const Scan& scan, const unsigned
     const __m128i good = _mm_or_si128(_mm_or_si128(continuation, letter), space);
     const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(good)) & 0xFFFFu;
     const int taken = others == 0 ? 16 : __builtin_ctz(others);
-    // A break before the byte after each space taken.
-    unsigned breaks = (static_cast<unsigned>(_mm_movemask_epi8(space)) & ((1u << taken) - 1)) << 1;
-    while (breaks != 0) {
-      const unsigned char* const before = p + __builtin_ctz(breaks);
-      if (before >= scan.stop) return {before + kLength, noted, before, before[-1] == '\n'};
-      noted = before;
-      breaks &= breaks - 1;
+    // A break before the byte after each space taken; those from the stop
+    // on are beyond the limit. Worked out without a branch per break, as
+    // short lines end after one or two.
+    const unsigned breaks = (static_cast<unsigned>(_mm_movemask_epi8(space)) & ((1u << taken) - 1))
+                            << 1;
+    const std::ptrdiff_t limit = scan.stop - p;
+    const unsigned from_stop = limit <= 0 ? ~0u : limit >= 32 ? 0u : ~0u << limit;
+    const unsigned within = breaks & ~from_stop;
+    noted = within != 0 ? p + (31 - __builtin_clz(within)) : noted;
+    if (const unsigned past = breaks & from_stop; past != 0) {
+      const unsigned char* const before = p + __builtin_ctz(past);
+      return {before + kLength, noted, before, before[-1] == '\n'};
     }
     if (others != 0) return {p + taken, noted, nullptr};
     // On to the next code point: the last one of the block may go on into
