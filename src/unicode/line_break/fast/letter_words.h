@@ -111,9 +111,12 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
       continue;
     }
     if (s == kLetterState) {
-      if (lead == 0xE0 || (lead >= 0xD8 && lead <= 0xDA)) {
-        const WordsTaken words = lead == 0xE0 ? script_words<Devanagari>(scan, p, noted)
-                                              : script_words<Arabic>(scan, p, noted);
+      // E0 leads Thai and the other scripts of India too: those go on by
+      // code point.
+      const bool devanagari = lead == 0xE0 && (p[1] == 0xA4 || p[1] == 0xA5);
+      if (devanagari || (lead >= 0xD8 && lead <= 0xDA)) {
+        const WordsTaken words = devanagari ? script_words<Devanagari>(scan, p, noted)
+                                            : script_words<Arabic>(scan, p, noted);
         if (words.beyond != nullptr) {
           return {words.next, s, words.noted, words.beyond, words.mandatory};
         }
