@@ -10,6 +10,7 @@
 #include "unicode/data/properties.h"
 #include "unicode/line_break/fast/alphabet_runs.h"
 #include "unicode/line_break/fast/ascii_prose.h"
+#include "unicode/line_break/fast/script_letters.h"
 #include "unicode/line_break/fast/script_words.h"
 #include "utf8_encode.h"
 
@@ -88,30 +89,6 @@ TEST(LineBreakByBytes, AlphabetRunsStopAtTheFirstOtherByte) {
   }
 }
 
-// The ranges that the letter runs of Arabic and Devanagari take by their
-// bytes hold only letters (AL) and marks (CM), and Hebrew's only letters of
-// class HL; the code points just outside them do not.
-TEST(LineBreakByBytes, LetterRunsHoldOnlyTheirLettersAndMarks) {
-  struct Range {
-    char32_t first, last;
-  };
-  for (const Range range : {Range{0x0620, 0x065F}, Range{0x066E, 0x06BF}, Range{0x0900, 0x0963}}) {
-    for (char32_t cp = range.first; cp <= range.last; ++cp) {
-      const auto c = line_break_class(cp);
-      EXPECT_TRUE(c == brenlow::unicode::LineBreakClass::AL ||
-                  c == brenlow::unicode::LineBreakClass::CM)
-          << std::hex << static_cast<std::uint32_t>(cp);
-    }
-  }
-  for (const char32_t outside : {U'\u060C', U'\u061F', U'\u0660', U'\u066A', U'\u0964', U'\u0966'})
-    EXPECT_NE(line_break_class(outside), brenlow::unicode::LineBreakClass::AL);
-  // Hebrew's run takes letters of class HL only.
-  for (char32_t cp = 0x05D0; cp <= 0x05EA; ++cp)
-    EXPECT_EQ(line_break_class(cp), brenlow::unicode::LineBreakClass::HL)
-        << std::hex << static_cast<std::uint32_t>(cp);
-  EXPECT_NE(line_break_class(U'\u05EB'), brenlow::unicode::LineBreakClass::HL);
-}
-
 // The scripts whose words and spaces are taken a block at a time, with the
 // class of their letters, a letter that is no word start and the range of
 // code points their tests are tried on.
@@ -145,21 +122,39 @@ std::string utf8_of(char32_t cp) {
   return bytes;
 }
 
-// The code points that start a word after a space are letters of the
-// script's class, and are among the letters of its runs; the code points
-// of the runs are letters and marks (checked above).
-TEST(LineBreakByBytes, WordStartsAreLettersOfTheState) {
+// What the scripts' runs take are letters of the state's class and marks
+// (CM, which keep the state), and their word starts letters of the state's
+// class among them, of all the code points of their lengths; the code
+// points just outside their ranges are not taken.
+TEST(LineBreakByBytes, ScriptRunsTakeLettersAndMarksOnly) {
+  using brenlow::unicode::LineBreakClass;
   for (const ScriptWords& script : scripts_with_words()) {
     for (char32_t cp = script.first; cp <= script.last; ++cp) {
       const std::string bytes = utf8_of(cp);
       const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-      if (!script.is_word_start(p)) continue;
-      EXPECT_EQ(line_break_class(cp), script.letter_class)
-          << script.name << " " << std::hex << static_cast<std::uint32_t>(cp);
-      EXPECT_TRUE(script.is_letter(p))
-          << script.name << " " << std::hex << static_cast<std::uint32_t>(cp);
+      const auto c = line_break_class(cp);
+      if (script.is_letter(p)) {
+        EXPECT_TRUE(c == script.letter_class || c == LineBreakClass::CM)
+            << script.name << " " << std::hex << static_cast<std::uint32_t>(cp);
+      }
+      if (script.is_word_start(p)) {
+        EXPECT_EQ(c, script.letter_class)
+            << script.name << " " << std::hex << static_cast<std::uint32_t>(cp);
+        EXPECT_TRUE(script.is_letter(p))
+            << script.name << " " << std::hex << static_cast<std::uint32_t>(cp);
+      }
     }
   }
+  using namespace brenlow::unicode::line_break;
+  for (const char32_t outside : {U'\u060C', U'\u061F', U'\u0660', U'\u066A', U'\u066D', U'\u06C0'})
+    EXPECT_FALSE(
+        Arabic::is_letter(reinterpret_cast<const unsigned char*>(utf8_of(outside).data())));
+  for (const char32_t outside : {U'\u0964', U'\u0966', U'\u08FF', U'\u0980'})
+    EXPECT_FALSE(
+        Devanagari::is_letter(reinterpret_cast<const unsigned char*>(utf8_of(outside).data())));
+  for (const char32_t outside : {U'\u05CF', U'\u05EB', U'\u05BE'})
+    EXPECT_FALSE(
+        Hebrew::is_letter(reinterpret_cast<const unsigned char*>(utf8_of(outside).data())));
 }
 
 // The blocks take a code point just when it is one of the run's, and a
@@ -223,9 +218,7 @@ TEST(LineBreakByBytes, WordStartsReachTheEndsOfTheirRanges) {
 // whichever byte of a 16-byte block that code point starts in.
 TEST(LineBreakByBytes, LetterRunsStopAtTheFirstOtherCodePoint) {
   using brenlow::unicode::line_break::skip_alphabet_run;
-  using brenlow::unicode::line_break::skip_arabic_run;
-  using brenlow::unicode::line_break::skip_devanagari_run;
-  using brenlow::unicode::line_break::skip_hebrew_run;
+  using namespace brenlow::unicode::line_break;
   using Skip = const unsigned char* (*)(const unsigned char*, const unsigned char*);
   struct Script {
     const char* name;
@@ -233,14 +226,15 @@ TEST(LineBreakByBytes, LetterRunsStopAtTheFirstOtherCodePoint) {
     std::u32string letters;  // taken in turn
     std::u32string others;
   };
-  const Script scripts[] = {{"Devanagari", skip_devanagari_run, U"\u0939\u0963\u0900\u093F",
-                             U"a \u0964\u0966\u0E01\u0430\u4E00\u0627\U0001F600"},
-                            {"Arabic", skip_arabic_run, U"\u0627\u064E\u0620\u065F\u066E\u06BF",
-                             U"a \u060C\u061F\u0660\u066A\u066D\u06C0\u0939\u05D0\U0001F600"},
-                            {"Hebrew", skip_hebrew_run, U"\u05D0\u05EA\u05E9",
-                             U"a \u05BE\u05C3\u0591\u05EB\u05F0\u0627\u1EA0\U0001F600"},
-                            {"Latin", skip_alphabet_run, U"a\u1EA0\u00E9\u1EF9\u1E00z\u0431",
-                             U" .\u1100\u1DFF\u1F00\u2000\u0E01\u05D0\U0001F600"}};
+  const Script scripts[] = {
+      {"Devanagari", skip_script_run<Devanagari>, U"\u0939\u0963\u0900\u093F",
+       U"a \u0964\u0966\u0E01\u0430\u4E00\u0627\U0001F600"},
+      {"Arabic", skip_script_run<Arabic>, U"\u0627\u064E\u0620\u065F\u066E\u06BF",
+       U"a \u060C\u061F\u0660\u066A\u066D\u06C0\u0939\u05D0\U0001F600"},
+      {"Hebrew", skip_script_run<Hebrew>, U"\u05D0\u05EA\u05E9",
+       U"a \u05BE\u05C3\u0591\u05EB\u05F0\u0627\u1EA0\U0001F600"},
+      {"Latin", skip_alphabet_run, U"a\u1EA0\u00E9\u1EF9\u1E00z\u0431",
+       U" .\u1100\u1DFF\u1F00\u2000\u0E01\u05D0\U0001F600"}};
   for (const Script& script : scripts) {
     for (const char32_t other : script.others) {
       for (int at = 0; at < 20; ++at) {

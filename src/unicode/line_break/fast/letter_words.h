@@ -76,6 +76,21 @@ inline MultibyteClass multibyte_class(const unsigned char* p) noexcept {
   return {C::AL, 0};
 }
 
+// In the plain state of AL at a code point from 0x80: the end of the run of
+// letters and marks from `p` that its script's path takes by the bytes, or
+// `p`.
+inline const unsigned char* skip_letter_run(const unsigned char* p,
+                                            const unsigned char* end) noexcept {
+  const unsigned char lead = *p;
+  if (lead >= 0xD8 && lead <= 0xDA) return skip_script_run<Arabic>(p, end);
+  // E0 leads Thai and the other scripts of India too: those go on by code
+  // point.
+  if (lead == 0xE0) return p[1] == 0xA4 || p[1] == 0xA5 ? skip_script_run<Devanagari>(p, end) : p;
+  // E1 leads Latin Extended Additional among other blocks.
+  if (is_alphabet_lead(lead) || lead == 0xE1) return skip_alphabet_run(p, end);
+  return p;
+}
+
 // Entered in the plain state of AL or HL. Takes the letters and marks that
 // follow, and a space or a line feed when a letter follows it; stops before any other code
 // point, or once it has taken the letter after the first break beyond the
@@ -138,7 +153,7 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
         return {words.next, s, words.noted, words.beyond, words.mandatory};
       }
       noted = words.noted;
-      const unsigned char* const run = skip_hebrew_run(words.next, end);
+      const unsigned char* const run = skip_script_run<Hebrew>(words.next, end);
       if (run != p) {
         p = run;
         continue;

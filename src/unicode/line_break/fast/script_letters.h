@@ -1,0 +1,149 @@
+// The letters and marks of Devanagari, Arabic and Hebrew, which in the
+// plain state of their letters (AL, or HL for Hebrew) neither break (LB28)
+// nor change the state (LB9 for the marks), as byte tests and as tests of
+// 16 bytes at once, and the runs of them that those tests skip. Their
+// words and the spaces between them are taken in script_words.h. The
+// ranges' classes are checked by tests/unit/line_break_by_bytes_test.cpp.
+#pragma once
+
+#include "support/utf8.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace brenlow::unicode::line_break {
+
+// What the paths need of a script, as a byte test and as the same test on
+// 16 bytes at once: whether a code point of its runs (a letter or a mark)
+// starts at a byte, and whether a word starts there (a letter of the
+// state's class, never a mark: after a space a mark stands alone, LB10).
+// The vector tests take the bytes from each position on: `at[0]` holds the
+// bytes at positions 0..15, `at[1]` those one further, and so on.
+
+// Devanagari: letters and signs E0 A4 80..BF and E0 A5 80..A3 (U+0900..
+// U+0963, short of the dandas and digits); word starts E0 A4 84..B9
+// (U+0904..U+0939, the vowels and consonants) and E0 A5 98..A1
+// (U+0958..U+0961), all AL.
+struct Devanagari {
+  static constexpr int kLength = 3;
+  static constexpr bool is_letter(const unsigned char* p) {
+    return p[0] == 0xE0 && (p[1] == 0xA4 || (p[1] == 0xA5 && p[2] <= 0xA3));
+  }
+  static constexpr bool is_word_start(const unsigned char* p) {
+    return p[0] == 0xE0 && ((p[1] == 0xA4 && p[2] >= 0x84 && p[2] <= 0xB9) ||
+                            (p[1] == 0xA5 && p[2] >= 0x98 && p[2] <= 0xA1));
+  }
+};
+
+// Arabic: letters and marks D8 A0..BF, D9 80..9F and AE..BF, DA (U+0620..
+// U+065F, U+066E..U+06BF, leaving out the punctuation, digits and signs of
+// U+0600..U+061F and U+0660..U+066D); word starts D8 A0..BF, D9 80..8A and DA (U+0620..
+// U+064A, U+0680..U+06BF), all AL.
+struct Arabic {
+  static constexpr int kLength = 2;
+  static constexpr bool is_letter(const unsigned char* p) {
+    return (p[0] == 0xD8 && p[1] >= 0xA0) || (p[0] == 0xD9 && (p[1] <= 0x9F || p[1] >= 0xAE)) ||
+           p[0] == 0xDA;
+  }
+  static constexpr bool is_word_start(const unsigned char* p) {
+    return (p[0] == 0xD8 && p[1] >= 0xA0) || (p[0] == 0xD9 && p[1] <= 0x8A) || p[0] == 0xDA;
+  }
+};
+
+// Hebrew: letters D7 90..AA (U+05D0..U+05EA), all HL, which in the plain
+// state of HL neither break nor change it; each starts a word.
+struct Hebrew {
+  static constexpr int kLength = 2;
+  static constexpr bool is_letter(const unsigned char* p) {
+    return p[0] == 0xD7 && p[1] >= 0x90 && p[1] <= 0xAA;
+  }
+  static constexpr bool is_word_start(const unsigned char* p) { return is_letter(p); }
+};
+
+#if defined(__SSE2__)
+namespace words {
+
+inline __m128i all(int byte) noexcept {
+  return _mm_set1_epi8(static_cast<char>(byte));
+}
+inline __m128i is(__m128i v, int byte) noexcept {
+  return _mm_cmpeq_epi8(v, all(byte));
+}
+// Unsigned byte comparisons.
+inline __m128i at_most(__m128i v, int last) noexcept {
+  return _mm_cmpeq_epi8(_mm_min_epu8(v, all(last)), v);
+}
+inline __m128i at_least(__m128i v, int first) noexcept {
+  return _mm_cmpeq_epi8(_mm_max_epu8(v, all(first)), v);
+}
+inline __m128i within(__m128i v, int first, int last) noexcept {
+  return _mm_and_si128(at_least(v, first), at_most(v, last));
+}
+
+// The vector forms of the scripts' tests, on the bytes from a position on.
+inline __m128i continuation(const __m128i* at) noexcept {
+  return _mm_cmpeq_epi8(_mm_and_si128(at[0], all(0xC0)), all(0x80));
+}
+
+inline __m128i letters(Devanagari, const __m128i* at) noexcept {
+  return _mm_and_si128(
+      is(at[0], 0xE0),
+      _mm_or_si128(is(at[1], 0xA4), _mm_and_si128(is(at[1], 0xA5), at_most(at[2], 0xA3))));
+}
+inline __m128i word_starts(Devanagari, const __m128i* at) noexcept {
+  return _mm_and_si128(is(at[0], 0xE0),
+                       _mm_or_si128(_mm_and_si128(is(at[1], 0xA4), within(at[2], 0x84, 0xB9)),
+                                    _mm_and_si128(is(at[1], 0xA5), within(at[2], 0x98, 0xA1))));
+}
+inline __m128i letters(Arabic, const __m128i* at) noexcept {
+  return _mm_or_si128(
+      _mm_or_si128(_mm_and_si128(is(at[0], 0xD8), at_least(at[1], 0xA0)),
+                   _mm_and_si128(is(at[0], 0xD9),
+                                 _mm_or_si128(at_most(at[1], 0x9F), at_least(at[1], 0xAE)))),
+      is(at[0], 0xDA));
+}
+inline __m128i word_starts(Arabic, const __m128i* at) noexcept {
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(is(at[0], 0xD8), at_least(at[1], 0xA0)),
+                                   _mm_and_si128(is(at[0], 0xD9), at_most(at[1], 0x8A))),
+                      is(at[0], 0xDA));
+}
+inline __m128i letters(Hebrew, const __m128i* at) noexcept {
+  return _mm_and_si128(is(at[0], 0xD7), within(at[1], 0x90, 0xAA));
+}
+inline __m128i word_starts(Hebrew, const __m128i* at) noexcept {
+  return letters(Hebrew{}, at);
+}
+
+}  // namespace words
+#endif
+
+// The first code point from `p` (at a code point) that is not one of the
+// script's letters and marks.
+template <class Script>
+inline const unsigned char* skip_script_run(const unsigned char* p,
+                                            const unsigned char* end) noexcept {
+  constexpr int kLength = Script::kLength;
+#if defined(__SSE2__)
+  // Each block tests the code points that start in its 16 bytes, reading
+  // the rest of the last of them.
+  while (end - p >= 16 + kLength - 1) {
+    __m128i at[kLength];
+    for (int i = 0; i < kLength; ++i)
+      at[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i good = _mm_or_si128(words::continuation(at), words::letters(Script{}, at));
+    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(good)) & 0xFFFFu;
+    if (others != 0) return p + __builtin_ctz(others);
+    // On to the next code point: the last one of the block may go on into
+    // the next.
+    p += 16;
+    while (utf8::is_continuation(*p))
+      ++p;
+  }
+#endif
+  while (end - p >= kLength && Script::is_letter(p))
+    p += kLength;
+  return p;
+}
+
+}  // namespace brenlow::unicode::line_break
