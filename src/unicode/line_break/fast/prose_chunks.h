@@ -131,6 +131,8 @@ struct Chunks {
     Bits before = tables.start[state].after;
     unsigned length;
     window.begin = p;
+    Bits word_breaks = 0;
+    Bits word_mandatory = 0;
     for (int offset = 0;; offset += kWidth) {
       const Masks masks = Classifier::classify(p);
       length = static_cast<unsigned>(__builtin_ctzll(~masks.prose));  // 0..kWidth
@@ -138,15 +140,20 @@ struct Chunks {
       const Bits breaks = breaks_in(masks, before) & below(length);
       const Bits after_line_feed =
           masks.after_line_feed << 1 | ((before & kAfterLineFeed) != 0 ? 1u : 0u);
-      // A chunk fills a word or a part of one; the first part is written
-      // over what an earlier window left there.
-      const int word = offset / 64;
+      // A chunk fills a word or a part of one, gathered in registers and
+      // stored once the word is full or the run ends.
       const int shift = offset % 64;
-      const Bits kept = shift == 0 ? 0 : ~Bits{0};
-      window.breaks[word] = (window.breaks[word] & kept) | breaks << shift;
-      window.mandatory[word] = (window.mandatory[word] & kept) | (breaks & after_line_feed)
-                                                                     << shift;
-      if (length != kWidth || end - p < 2 * kWidth || offset + kWidth == Window::kBytes) break;
+      word_breaks |= breaks << shift;
+      word_mandatory |= (breaks & after_line_feed) << shift;
+      const bool last =
+          length != kWidth || end - p < 2 * kWidth || offset + kWidth == Window::kBytes;
+      if (last || shift + kWidth == 64) {
+        window.breaks[offset / 64] = word_breaks;
+        window.mandatory[offset / 64] = word_mandatory;
+        word_breaks = 0;
+        word_mandatory = 0;
+      }
+      if (last) break;
       before = after_last(masks);
       p += kWidth;
     }
