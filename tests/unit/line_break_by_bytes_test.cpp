@@ -215,25 +215,31 @@ TEST(LineBreakByBytes, WordStartsReachTheEndsOfTheirRanges) {
 }
 
 // A run stops at the first code point that is not one of its letters,
-// whichever byte of a 16-byte block that code point starts in.
+// whichever byte of a 16-byte block that code point starts in; the runs of
+// the scripts with words go on over a space before a word start.
 TEST(LineBreakByBytes, LetterRunsStopAtTheFirstOtherCodePoint) {
-  using brenlow::unicode::line_break::skip_alphabet_run;
   using namespace brenlow::unicode::line_break;
   using Skip = const unsigned char* (*)(const unsigned char*, const unsigned char*);
   struct Script {
     const char* name;
     Skip skip;
-    std::u32string letters;  // taken in turn
+    bool takes_spaces;
+    std::u32string letters;  // taken in turn, the first a word start
     std::u32string others;
   };
+  const auto words_of = [](auto script) -> Skip {
+    return [](const unsigned char* p, const unsigned char* end) {
+      return script_words<decltype(script)>(Scan{p, end, end}, p, nullptr).next;
+    };
+  };
   const Script scripts[] = {
-      {"Devanagari", skip_script_run<Devanagari>, U"\u0939\u0963\u0900\u093F",
+      {"Devanagari", words_of(Devanagari{}), true, U"\u0939\u0963\u0900\u093F",
        U"a \u0964\u0966\u0E01\u0430\u4E00\u0627\U0001F600"},
-      {"Arabic", skip_script_run<Arabic>, U"\u0627\u064E\u0620\u065F\u066E\u06BF",
+      {"Arabic", words_of(Arabic{}), true, U"\u0627\u064E\u0620\u065F\u066E\u06BF",
        U"a \u060C\u061F\u0660\u066A\u066D\u06C0\u0939\u05D0\U0001F600"},
-      {"Hebrew", skip_script_run<Hebrew>, U"\u05D0\u05EA\u05E9",
+      {"Hebrew", words_of(Hebrew{}), true, U"\u05D0\u05EA\u05E9",
        U"a \u05BE\u05C3\u0591\u05EB\u05F0\u0627\u1EA0\U0001F600"},
-      {"Latin", skip_alphabet_run, U"a\u1EA0\u00E9\u1EF9\u1E00z\u0431",
+      {"Latin", skip_alphabet_run, false, U"a\u1EA0\u00E9\u1EF9\u1E00z\u0431",
        U" .\u1100\u1DFF\u1F00\u2000\u0E01\u05D0\U0001F600"}};
   for (const Script& script : scripts) {
     for (const char32_t other : script.others) {
@@ -241,10 +247,13 @@ TEST(LineBreakByBytes, LetterRunsStopAtTheFirstOtherCodePoint) {
         std::string text;
         for (int i = 0; i < at; ++i)
           brenlow::test::append_utf8(text, script.letters[i % script.letters.size()]);
-        const std::size_t expected = text.size();
+        const std::size_t before_other = text.size();
         brenlow::test::append_utf8(text, other);
-        for (int i = 0; i < 8; ++i)
+        // Enough letters after it for a block to reach over it.
+        for (int i = 0; i < 16; ++i)
           brenlow::test::append_utf8(text, script.letters[0]);
+        const std::size_t expected =
+            script.takes_spaces && other == U' ' ? text.size() : before_other;
         const auto* p = reinterpret_cast<const unsigned char*>(text.data());
         ASSERT_EQ(static_cast<std::size_t>(script.skip(p, p + text.size()) - p), expected)
             << script.name << " after " << at << " letters, then U+" << std::hex

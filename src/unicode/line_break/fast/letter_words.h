@@ -76,25 +76,10 @@ inline MultibyteClass multibyte_class(const unsigned char* p) noexcept {
   return {C::AL, 0};
 }
 
-// In the plain state of AL at a code point from 0x80: the end of the run of
-// letters and marks from `p` that its script's path takes by the bytes, or
-// `p`.
-inline const unsigned char* skip_letter_run(const unsigned char* p,
-                                            const unsigned char* end) noexcept {
-  const unsigned char lead = *p;
-  if (lead >= 0xD8 && lead <= 0xDA) return skip_script_run<Arabic>(p, end);
-  // E0 leads Thai and the other scripts of India too: those go on by code
-  // point.
-  if (lead == 0xE0) return p[1] == 0xA4 || p[1] == 0xA5 ? skip_script_run<Devanagari>(p, end) : p;
-  // E1 leads Latin Extended Additional among other blocks.
-  if (is_alphabet_lead(lead) || lead == 0xE1) return skip_alphabet_run(p, end);
-  return p;
-}
-
 // Entered in the plain state of AL or HL. Takes the letters and marks that
-// follow, and a space or a line feed when a letter follows it; stops before any other code
-// point, or once it has taken the letter after the first break beyond the
-// limit, and leaves the plain state of the last letter.
+// follow, and a space or a line feed when a letter follows it; stops before
+// any other code point, or once it has taken the letter after the first
+// break beyond the limit, and leaves the plain state of the last letter.
 inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) noexcept {
   const unsigned char* const end = scan.end;
   const unsigned char* noted = nullptr;
@@ -125,44 +110,32 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
       noted = letter;
       continue;
     }
+    // The runs that the paths for the scripts take by their bytes.
+    WordsTaken words{p, noted, nullptr};
     if (s == kLetterState) {
       // E0 leads Thai and the other scripts of India too: those go on by
-      // code point.
-      const bool devanagari = lead == 0xE0 && (p[1] == 0xA4 || p[1] == 0xA5);
-      if (devanagari || (lead >= 0xD8 && lead <= 0xDA)) {
-        const WordsTaken words = devanagari ? script_words<Devanagari>(scan, p, noted)
-                                            : script_words<Arabic>(scan, p, noted);
-        if (words.beyond != nullptr) {
-          return {words.next, s, words.noted, words.beyond, words.mandatory};
-        }
-        noted = words.noted;
-        if (words.next != p) {
-          p = words.next;
-          continue;
-        }
-      }
-      const unsigned char* const run = skip_letter_run(p, end);
-      if (run != p) {
-        p = run;
-        continue;
+      // code point. E1 leads Latin Extended Additional among other blocks.
+      if (lead == 0xE0 && (p[1] == 0xA4 || p[1] == 0xA5)) {
+        words = script_words<Devanagari>(scan, p, noted);
+      } else if (lead >= 0xD8 && lead <= 0xDA) {
+        words = script_words<Arabic>(scan, p, noted);
+      } else if (is_alphabet_lead(lead) || lead == 0xE1) {
+        words.next = skip_alphabet_run(p, end);
       }
     } else if (lead == 0xD7) {
       // Hebrew letters after HL keep its plain state.
-      const WordsTaken words = script_words<Hebrew>(scan, p, noted);
-      if (words.beyond != nullptr) {
-        return {words.next, s, words.noted, words.beyond, words.mandatory};
-      }
-      noted = words.noted;
-      const unsigned char* const run = skip_script_run<Hebrew>(words.next, end);
-      if (run != p) {
-        p = run;
-        continue;
-      }
+      words = script_words<Hebrew>(scan, p, noted);
     } else if (is_alphabet_lead(lead) && lead != 0xCC) {
       // A letter of the alphabets after HL (not a mark, which attaches to
       // the HL) starts a run that ends in the plain state of AL.
       p = skip_alphabet_run(p + 2, end);
       s = kLetterState;
+      continue;
+    }
+    if (words.beyond != nullptr) return {words.next, s, words.noted, words.beyond, words.mandatory};
+    noted = words.noted;
+    if (words.next != p) {
+      p = words.next;
       continue;
     }
     const MultibyteClass next = multibyte_class(p);

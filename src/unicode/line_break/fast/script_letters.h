@@ -1,8 +1,8 @@
 // The letters and marks of Devanagari, Arabic and Hebrew, which in the
 // plain state of their letters (AL, or HL for Hebrew) neither break (LB28)
 // nor change the state (LB9 for the marks), as byte tests and as tests of
-// 16 bytes at once, and the runs of them that those tests skip. Their
-// words and the spaces between them are taken in script_words.h. The
+// 16 bytes at once, for the path that takes their words and the spaces
+// between them (script_words.h). The
 // ranges' classes are checked by tests/unit/line_break_by_bytes_test.cpp.
 #pragma once
 
@@ -117,33 +117,5 @@ inline __m128i word_starts(Hebrew, const __m128i* at) noexcept {
 
 }  // namespace words
 #endif
-
-// The first code point from `p` (at a code point) that is not one of the
-// script's letters and marks.
-template <class Script>
-inline const unsigned char* skip_script_run(const unsigned char* p,
-                                            const unsigned char* end) noexcept {
-  constexpr int kLength = Script::kLength;
-#if defined(__SSE2__)
-  // Each block tests the code points that start in its 16 bytes, reading
-  // the rest of the last of them.
-  while (end - p >= 16 + kLength - 1) {
-    __m128i at[kLength];
-    for (int i = 0; i < kLength; ++i)
-      at[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i good = _mm_or_si128(words::continuation(at), words::letters(Script{}, at));
-    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(good)) & 0xFFFFu;
-    if (others != 0) return p + __builtin_ctz(others);
-    // On to the next code point: the last one of the block may go on into
-    // the next.
-    p += 16;
-    while (utf8::is_continuation(*p))
-      ++p;
-  }
-#endif
-  while (end - p >= kLength && Script::is_letter(p))
-    p += kLength;
-  return p;
-}
 
 }  // namespace brenlow::unicode::line_break

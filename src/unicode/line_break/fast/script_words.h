@@ -1,7 +1,7 @@
 // Words of Devanagari, Arabic and Hebrew and the single spaces between
 // them, 16 bytes at a time. Their words are short, four or five code
-// points, so taking one word at a time (skip_script_run()) leaves most of
-// the work to the space between words. Here a block takes both: in the
+// points, so taking one word at a time would leave most of the work to the
+// space between words. Here a block takes both: in the
 // plain state of its letters a script's letters and marks neither break
 // nor change the state, and a space followed by a letter that may start a
 // word gives a break before that letter (LB18) and the same plain state
@@ -27,12 +27,12 @@ struct WordsTaken {
 
 // Entered in the plain state of the script's letters at a code point, with
 // the last break noted so far. Takes whole blocks of the script's words and
-// spaces and then the bytes of the last block up to the first that is
-// neither, or stops once it has taken the letter after the first break
-// beyond the limit; leaves the state it was entered in. The bytes after a
-// block's end are left to the caller.
+// spaces, then the bytes of the last block up to the first that is
+// neither, and letters one by one where no block fits; or stops once it
+// has taken the letter after the first break beyond the limit. Leaves the
+// state it was entered in.
 template <class Script>
-inline WordsTaken script_words([[maybe_unused]] const Scan& scan, const unsigned char* p,
+inline WordsTaken script_words(const Scan& scan, const unsigned char* p,
                                const unsigned char* noted) noexcept {
 #if defined(__SSE2__)
   constexpr int kLength = Script::kLength;
@@ -70,6 +70,10 @@ inline WordsTaken script_words([[maybe_unused]] const Scan& scan, const unsigned
       ++p;
   }
 #endif
+  // Too few bytes left for a block, or no SSE2: the letters and marks one
+  // by one.
+  while (scan.end - p >= Script::kLength && Script::is_letter(p))
+    p += Script::kLength;
   return {p, noted, nullptr};
 }
 
