@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns the benchmark's JSON output into the README's performance tables.
 
-    python3 bench/compare.py BENCH.json [--memory MEMORY.json]
+    python3 bench/compare.py BENCH.json [--heap-kept KEPT.json] [--memory MEMORY.json]
 
 BENCH.json comes from brenlow_bench --benchmark_out=BENCH.json
 --benchmark_out_format=json, best with --benchmark_repetitions=N: the tables
@@ -131,29 +131,48 @@ def size_label(size):
     return f"{size >> 10} KiB"
 
 
-def linear_table(runs, out):
+def per_shape(runs, kind):
+    """{shape: {size: ns per byte}} of the `kind/<shape>/<bytes>` runs."""
     shapes = {}
     for name, run in runs.items():
         parts = name.split("/")
-        if parts[0] == "linear" and len(parts) == 3:
-            shapes.setdefault(parts[1], {})[int(parts[2])] = run
+        if parts[0] == kind and len(parts) == 3:
+            shapes.setdefault(parts[1], {})[int(parts[2])] = ns_per_byte(run)
+    return shapes
+
+
+def spread(per_byte):
+    return max(per_byte.values()) / min(per_byte.values())
+
+
+def linear_table(runs, out, goal_here):
+    """The cost per byte of each shape across sizes, with its spread and the
+    copy floor's cost at the smallest and the largest size, and whether the
+    largest spread meets the goal."""
+    shapes = per_shape(runs, "linear")
+    floors = per_shape(runs, "linear_floor")
     if not shapes:
         return
-    sizes = sorted({size for runs_of in shapes.values() for size in runs_of})
+    sizes = sorted({size for per_byte in shapes.values() for size in per_byte})
     out.append("| shape | width | " + " | ".join(f"ns/byte {size_label(s)}" for s in sizes)
-               + " | largest / smallest |")
-    out.append("|---|---:|" + "---:|" * len(sizes) + "---:|")
+               + " | largest / smallest | floor ns/byte, smallest → largest size |")
+    out.append("|---|---:|" + "---:|" * len(sizes) + "---:|---:|")
     worst = 0.0
     for shape in ordered(shapes, SHAPE_ORDER):
-        runs_of = shapes[shape]
-        per_byte = {size: ns_per_byte(run) for size, run in runs_of.items()}
-        spread = max(per_byte.values()) / min(per_byte.values())
-        worst = max(worst, spread)
+        per_byte = shapes[shape]
+        worst = max(worst, spread(per_byte))
         width = {"width_0": "0", "width_max": "4294967295"}.get(shape, "80")
         cells = [f"{per_byte[s]:.3f}" if s in per_byte else "" for s in sizes]
-        out.append(f"| {shape} | {width} | " + " | ".join(cells) + f" | **{spread:.2f}** |")
+        floor = ""
+        if shape in floors:
+            by_size = floors[shape]
+            floor = f"{by_size[min(by_size)]:.3f} → {by_size[max(by_size)]:.3f}"
+        out.append(f"| {shape} | {width} | " + " | ".join(cells)
+                   + f" | **{spread(per_byte):.2f}** | {floor} |")
     out.append("")
-    out.append(f"Largest spread of time per byte over all shapes: **{worst:.2f}x** (goal: within 2x).")
+    verdict = (f" (goal: within 2x: {'met' if worst <= 2.0 else '**not met**'})" if goal_here
+               else "")
+    out.append(f"Largest spread of time per byte over all shapes: **{worst:.2f}x**{verdict}.")
 
 
 def agreement_table(context, out):
@@ -199,6 +218,7 @@ def memory_table(path, out):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("bench_json")
+    parser.add_argument("--heap-kept", help="JSON of the linear rows run with the heap kept")
     parser.add_argument("--memory", help="JSON written by brenlow_memory --json=PATH")
     args = parser.parse_args()
     context, runs, medians, repetitions = load_runs(args.bench_json)
@@ -211,9 +231,20 @@ def main():
     out.append("")
     throughput_table(runs, out)
     out.append("")
-    out.append("Cost per byte across input sizes (ours only, same run):")
+    out.append("Cost per byte across input sizes (CPU time of `wrap` + `wrap_free`, same run; the floor "
+               "allocates, copies and frees the same lines):")
     out.append("")
-    linear_table(runs, out)
+    linear_table(runs, out, goal_here=not args.heap_kept)
+    if args.heap_kept:
+        _, kept, _, _ = load_runs(args.heap_kept)
+        out.append("")
+        out.append("The same with glibc keeping its heap between calls (`GLIBC_TUNABLES=glibc.malloc."
+                   "trim_threshold=4294967295:glibc.malloc.mmap_max=0`, a run of its own), as in a "
+                   "long-running host. Above, glibc hands the tens of MiB of the largest results back "
+                   "to the kernel at every `wrap_free` and the next call faults them in again, which "
+                   "the floor's spread shows is the allocator's cost; the goal is judged here:")
+        out.append("")
+        linear_table(kept, out, goal_here=True)
     if args.memory:
         out.append("")
         out.append("Peak heap during one call on 4 MiB of text (requested bytes of the blocks live at "

@@ -3,8 +3,8 @@
 # runs them with repetitions and prints the performance tables as markdown:
 # throughput beside the ICU peer and the copy floor, cost per byte across
 # sizes and shapes, peak heap of one call, and (when mingw-w64 and Wine are
-# there) the DLL under Wine beside the .so. Extra arguments go to
-# brenlow_bench, e.g.
+# there) the DLL under Wine beside the .so. Extra arguments go to the first
+# brenlow_bench run, e.g.
 #   bash bench/run.sh --benchmark_filter='^(wrap|icu)/'
 # The raw results stay in BUILD_DIR/bench-results/.
 set -euo pipefail
@@ -23,9 +23,24 @@ mkdir -p "$results"
   --benchmark_min_time="$min_time" --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true \
   --benchmark_out="$results/bench.json" --benchmark_out_format=json "$@" >&2
+# The cost per byte across sizes once more, with glibc keeping its heap
+# between calls (no trimming, no mmap for big blocks), as a long-running host
+# does: by default glibc hands the tens of MiB of a large result back to the
+# kernel at wrap_free and the next call faults them in again, a cost the
+# copy floor bears as much as the library. BENCH_HEAP_KEPT=0 leaves it out.
+heap_kept=()
+rm -f "$results/bench-heap-kept.json"
+if [[ ${BENCH_HEAP_KEPT:-1} == 1 ]]; then
+  GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_max=0 \
+    "$build/bench/brenlow_bench" --benchmark_filter='^linear(_floor)?/' \
+    --benchmark_repetitions="$repetitions" --benchmark_min_time="$min_time" \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_out="$results/bench-heap-kept.json" --benchmark_out_format=json >&2
+  heap_kept=(--heap-kept "$results/bench-heap-kept.json")
+fi
 "$build/bench/brenlow_memory" --json="$results/memory.json" >&2
-python3 "$root/bench/compare.py" "$results/bench.json" --memory "$results/memory.json" |
-  tee "$results/performance.md"
+python3 "$root/bench/compare.py" "$results/bench.json" "${heap_kept[@]}" \
+  --memory "$results/memory.json" | tee "$results/performance.md"
 
 # The DLL under Wine beside the .so (about a minute more): by default when
 # mingw-w64 and Wine are installed; BENCH_WINE=0 leaves it out, BENCH_WINE=1

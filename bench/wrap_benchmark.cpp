@@ -1,6 +1,6 @@
 // Throughput of wrap + wrap_free beside the ICU peer and the copy floor on
-// the corpus, and the cost per byte of the library across input sizes and
-// adversarial shapes.
+// the corpus, and the cost per byte of the library and of the copy floor
+// across input sizes and adversarial shapes.
 //
 //   brenlow_bench [benchmark flags] [--mismatch_examples=N]
 //
@@ -242,6 +242,12 @@ void register_benchmarks() {
       benchmark::RegisterBenchmark(name.c_str(), [&shape, size](benchmark::State& state) {
         run(state, shape_input(shape, size), shape.width, wrap, wrap_free);
       });
+      // The floor on the same lines: how much of any rise with the size is
+      // the allocator's and the memory's, not the line breaking's.
+      benchmark::RegisterBenchmark(("linear_floor/" + name.substr(name.find('/') + 1)).c_str(),
+                                   [&shape, size](benchmark::State& state) {
+                                     run_floor(state, shape_input(shape, size), shape.width);
+                                   });
     }
   }
 }
