@@ -6,8 +6,12 @@
 set -euo pipefail
 build=${1:?usage: bench/smoke.sh BUILD_DIR}
 root=$(cd "$(dirname "$0")/.." && pwd)
+smoke_json=$build/bench-smoke.json
 "$build/bench/brenlow_bench" --benchmark_min_time=0.01 \
-  --benchmark_filter='^(wrap|icu|floor)/(english|mixed)/80$|^linear/.*/(4096|65536)$'
+  --benchmark_filter='^(wrap|icu|floor)/(english|mixed)/80$|^linear(_floor)?/.*/(4096|65536)$' \
+  --benchmark_out="$smoke_json" --benchmark_out_format=json
+# The tables come out of it (the same rows stand in for the heap-kept run).
+python3 "$root/bench/compare.py" "$smoke_json" --heap-kept "$smoke_json" >/dev/null
 # The timing host on the .so, one short round per text.
 "$build/bench/timing_host/brenlow_timing_host" --library="$build/src/libbrenlow_native_tools.so" \
   --rounds=1 --calls=1 --bytes=65536 "$root"/bench/corpus/*.txt
