@@ -64,6 +64,7 @@ void LineList::start_log_block() noexcept {
   auto* block = static_cast<HeapBlock*>(memory::allocate(sizeof(HeapBlock)));
   block->next = nullptr;
   block->end = block->bytes;
+  ++log_blocks_;
   (last_ == nullptr ? heap_ : last_->next) = block;
   last_ = block;
   out_ = block->bytes;
@@ -77,6 +78,7 @@ void LineList::release_log() noexcept {
     heap_ = next;
   }
   last_ = nullptr;
+  log_blocks_ = 0;
   out_ = first_end_ = first_;
   out_end_ = first_ + kFirstBytes;
 }
@@ -88,16 +90,30 @@ char** LineList::take_lines() noexcept {
     lines = static_cast<char**>(memory::allocate(count_ * sizeof(char*)));
     std::uintptr_t end = 0;
     std::size_t copied = copy_logged(first_, first_end_, lines, end);
-    // Each heap block released once read.
-    while (heap_ != nullptr) {
-      HeapBlock* const block = heap_;
+    // The log's blocks lie side by side, and glibc, once a free region of
+    // them grows to 64 KiB, gives the top of the heap back to the system:
+    // freed while lines are still to be allocated, they take away the pages
+    // the last call's lines left there, and the lines fault in new ones
+    // (16 MiB of text at width 80 paid 5192 page faults a call, which more
+    // than doubled its time). So a log that is small beside the result, an
+    // eighth at most, is kept until every line has its block; a larger one
+    // (lines of a byte or two) is released block by block as it is read,
+    // which keeps the peak near the result.
+    const std::size_t result = count_ * (sizeof(char*) + 1) + line_bytes_;
+    const bool keep = log_blocks_ * sizeof(HeapBlock) <= result / 8;
+    for (HeapBlock* block = heap_; block != nullptr;) {
+      HeapBlock* const next = block->next;
       copied += copy_logged(block->bytes, block->end, lines + copied, end);
-      heap_ = block->next;
-      memory::release(block);
+      if (!keep) {
+        memory::release(block);
+        heap_ = next;
+      }
+      block = next;
     }
   }
   release_log();
   count_ = 0;
+  line_bytes_ = 0;
   previous_end_ = 0;
   return lines;
 }

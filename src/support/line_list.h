@@ -4,10 +4,10 @@
 // While the text is being broken, a line is only noted, as where it starts
 // relative to the end of the line before and its length, in a few bytes of
 // a compact log. Once the count is known, take_lines() allocates the array
-// of exactly that many slots and then each line's block, releasing the log
-// as it reads it. So the heap holds little more than the result at any
-// moment (no growing array of pointers to move), and the line breaker and
-// the allocator each run in a loop of their own.
+// of exactly that many slots and then each line's block. So the heap holds
+// little more than the result at any moment (no growing array of pointers
+// to move), and the line breaker and the allocator each run in a loop of
+// their own.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +50,7 @@ class LineList {
     }
     out_ = out;
     ++count_;
+    line_bytes_ += line.size();
   }
 
   bool overflowed() const noexcept { return overflowed_; }
@@ -104,6 +105,8 @@ class LineList {
   unsigned char* out_end_ = first_ + kFirstBytes;
   std::uintptr_t previous_end_ = 0;
   std::size_t count_ = 0;
+  std::size_t line_bytes_ = 0;  // the sum of the lengths
+  std::size_t log_blocks_ = 0;  // on the heap
   std::size_t max_lines_;
   bool overflowed_ = false;
 };

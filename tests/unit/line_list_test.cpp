@@ -139,6 +139,27 @@ TEST(LineList, LinesKeepTheirBytes) {
   release_lines(lines, count);
 }
 
+// A log that is small beside the lines is kept until they all have their
+// blocks, a large one (lines of a byte or none) released as it is read:
+// either way every line comes out whole, and nothing is left behind.
+TEST(LineList, LogKeptOrReleasedAsReadGivesTheSameLines) {
+  const std::string text(200000, 'y');
+  for (const std::size_t longest : {1u, 80u}) {
+    std::vector<std::string_view> expected;
+    for (std::size_t i = 0; i < 100000; ++i)
+      expected.push_back(std::string_view(text).substr(i % 1000, i % (longest + 1)));
+    LineList list(SIZE_MAX);
+    for (const std::string_view line : expected)
+      list.append(line);
+    const std::size_t count = list.size();
+    char** lines = list.take_lines();
+    ASSERT_EQ(count, expected.size());
+    for (std::size_t i = 0; i < count; ++i)
+      ASSERT_EQ(lines[i], expected[i]) << longest << " " << i;
+    release_lines(lines, count);
+  }
+}
+
 // A list that is never taken releases what it holds, also after an
 // overflow, with its log in the list alone or on the heap too.
 TEST(LineList, ReleasesWhatItHoldsWhenNotTaken) {
