@@ -241,8 +241,9 @@ def main():
         out.append("The same with glibc keeping its heap between calls (`GLIBC_TUNABLES=glibc.malloc."
                    "trim_threshold=4294967295:glibc.malloc.mmap_max=0`, a run of its own), as in a "
                    "long-running host. Above, glibc hands the tens of MiB of the largest results back "
-                   "to the kernel at every `wrap_free` and the next call faults them in again, which "
-                   "the floor's spread shows is the allocator's cost; the goal is judged here:")
+                   "to the kernel after a call and a 64 MiB repetition, one or two calls long, faults "
+                   "them in again (the floor's rows are warmed by the call that plans them); the goal "
+                   "is judged here:")
         out.append("")
         linear_table(kept, out, goal_here=True)
     if args.memory:
