@@ -35,13 +35,24 @@ struct Classifier {
   const char* name;
   int width;
   prose::Masks (*classify)(const unsigned char*);
+  // breaks() over `count` chunks in turn, the first after `before`.
+  void (*breaks)(const unsigned char* p, int count, prose::Bits before, prose::ChunkBreaks* out);
 };
+
+void breaks_sse2(const unsigned char* p, int count, prose::Bits before, prose::ChunkBreaks* out) {
+  using C = prose::Sse2Classifier;
+  C::Carry carry = C::carry_in(before);
+  for (int i = 0; i < count; ++i)
+    out[i] = C::breaks(p + i * C::kWidth, carry);
+}
 
 std::vector<Classifier> classifiers() {
   std::vector<Classifier> all = {
-      {"SSE2", prose::Sse2Classifier::kWidth, prose::Sse2Classifier::classify}};
+      {"SSE2", prose::Sse2Classifier::kWidth, prose::Sse2Classifier::classify, breaks_sse2}};
 #if defined(BRENLOW_PROSE_AVX2)
-  if (brenlow::cpu::has_avx2()) all.push_back({"AVX2", prose::kAvx2Width, prose::classify_avx2});
+  if (brenlow::cpu::has_avx2()) {
+    all.push_back({"AVX2", prose::kAvx2Width, prose::classify_avx2, prose::breaks_avx2});
+  }
 #endif
   return all;
 }
@@ -52,8 +63,8 @@ void PrintTo(const Classifier& c, std::ostream* out) {
 
 class AsciiProse : public testing::TestWithParam<Classifier> {};
 
-// The break formula is the same for every classifier.
-using Chunks = prose::Chunks<prose::Sse2Classifier>;
+// The break formula from the masks, the same for every classifier.
+using Formula = prose::Sse2Classifier;
 
 bool bit(prose::Bits mask, int i) {
   return (mask >> i & 1) != 0;
@@ -185,7 +196,7 @@ TEST_P(AsciiProse, ChunkBreaksFollowThePairRule) {
         Chunk chunk = filled('a');
         chunk[i] = a;
         chunk[i + 1] = b;
-        const prose::Bits breaks = Chunks::breaks_in(c.classify(chunk.data()), 0);
+        const prose::Bits breaks = Formula::breaks_in(c.classify(chunk.data()), 0);
         ASSERT_EQ(bit(breaks, i + 1), prose::breaks(prose::kind(a).after, prose::kind(b).before))
             << "'" << a << "' then '" << b << "' at " << i;
       }
@@ -194,9 +205,55 @@ TEST_P(AsciiProse, ChunkBreaksFollowThePairRule) {
       Chunk chunk = filled('a');
       chunk[0] = a;
       const prose::Bits breaks =
-          Chunks::breaks_in(c.classify(chunk.data()), prose::after_bit(after));
+          Formula::breaks_in(c.classify(chunk.data()), prose::after_bit(after));
       ASSERT_EQ(bit(breaks, 0), prose::breaks(after, prose::kind(a).before))
           << static_cast<int>(after) << " then '" << a << "'";
+    }
+  }
+}
+
+// What the last of `width` bytes allows after it, by the masks.
+prose::Bits after_last(const prose::Masks& m, int width) {
+  const int i = width - 1;
+  return (m.after_space >> i & 1) * prose::kAfterSpace |
+         (m.after_hyphen >> i & 1) * prose::kAfterHyphen |
+         (m.after_close >> i & 1) * prose::kAfterClose |
+         (m.after_line_feed >> i & 1) * prose::kAfterLineFeed;
+}
+
+// Each classifier's breaks, chunk after chunk, are what the formula gives
+// from its masks and from the last byte of the chunk before, on random text
+// of prose bytes, letters of more bytes, curly quotes and bytes that are
+// not prose, after every kind of code point.
+TEST_P(AsciiProse, ChunkBreaksAreTheFormulasFromChunkToChunk) {
+  const Classifier& c = GetParam();
+  const std::vector<std::string> pieces = {
+      "a",      "Z",      " ",      " ",      " ",  "\n", "-",      "%",      ",",
+      ".",      ")",      "!",      "/",      "\"", "'",  "_",      "=",      "\u00E9",
+      "\u0436", "\u1EA1", "\u201C", "\u2019", "#",  "\t", "\u3042", "\u0301", "\u2014"};
+  constexpr int kChunks = 3;
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  std::vector<unsigned char> text;
+  for (int round = 0; round < 20000; ++round) {
+    text.clear();
+    while (text.size() < static_cast<std::size_t>(kChunks * c.width)) {
+      const std::string& piece = pieces[next() % pieces.size()];
+      text.insert(text.end(), piece.begin(), piece.end());
+    }
+    for (const prose::Bits before : {prose::Bits{0}, prose::kAfterSpace, prose::kAfterHyphen,
+                                     prose::kAfterClose, prose::kAfterLineFeed}) {
+      prose::ChunkBreaks found[kChunks];
+      c.breaks(text.data(), kChunks, before, found);
+      prose::Bits after = before;
+      for (int i = 0; i < kChunks; ++i) {
+        const prose::Masks m = c.classify(text.data() + i * c.width);
+        const prose::Bits line_feed = m.after_line_feed << 1 | (after & prose::kAfterLineFeed) >> 3;
+        ASSERT_EQ(found[i].prose, m.prose) << round << " " << i;
+        ASSERT_EQ(found[i].breaks, Formula::breaks_in(m, after)) << round << " " << i;
+        ASSERT_EQ(found[i].after_line_feed, line_feed) << round << " " << i;
+        after = after_last(m, c.width);
+      }
     }
   }
 }

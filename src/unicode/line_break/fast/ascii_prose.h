@@ -124,4 +124,19 @@ struct Masks {
   Bits before_percent;
 };
 
+// What the code point before a chunk allows after it, one bit per kind of
+// After but kNothing.
+inline constexpr Bits kAfterSpace = 1;
+inline constexpr Bits kAfterHyphen = 2;
+inline constexpr Bits kAfterClose = 4;
+inline constexpr Bits kAfterLineFeed = 8;
+
+// The breaks of one chunk, bit i for a break before byte i, before the
+// chunk's prose length is applied.
+struct ChunkBreaks {
+  Bits prose;
+  Bits breaks;
+  Bits after_line_feed;  // the positions after a line feed
+};
+
 }  // namespace brenlow::unicode::prose

@@ -1,5 +1,5 @@
 // The line breaker's state table taken over prose a chunk at a time: the
-// breaks in a chunk come from its masks (unicode/line_break/fast/ascii_prose.h),
+// breaks in a chunk come from its classifier (unicode/line_break/fast/prose_classify.h),
 // and the state is worked out only where the prose ends. Written once for
 // every classifier; each instruction set's code instantiates it with its own,
 // so that nothing compiled for one set is shared with another.
@@ -22,13 +22,6 @@ namespace brenlow::unicode::prose {
 using State = std::uint16_t;
 
 inline constexpr int kStates = 1 + 8 * kLineBreakClassCount;
-
-// What the code point before a chunk allows after it, one bit per kind of
-// After but kNothing.
-inline constexpr Bits kAfterSpace = 1;
-inline constexpr Bits kAfterHyphen = 2;
-inline constexpr Bits kAfterClose = 4;
-inline constexpr Bits kAfterLineFeed = 8;
 
 constexpr Bits after_bit(After after) {
   switch (after) {
@@ -90,31 +83,11 @@ template <class Classifier>
 struct Chunks {
   static constexpr int kWidth = Classifier::kWidth;
 
-  // The breaks before bytes 0..kWidth-1, given the masks and what the code
-  // point before the chunk allows after it: what breaks() gives each pair.
-  static Bits breaks_in(const Masks& m, Bits before) noexcept {
-    const auto previous = [before](Bits mask, Bits bit) {
-      return mask << 1 | ((before & bit) != 0 ? 1u : 0u);
-    };
-    const Bits letter_or_percent = m.before_letter | m.before_percent;
-    return previous(m.after_line_feed, kAfterLineFeed) |
-           (previous(m.after_space, kAfterSpace) & (letter_or_percent | m.before_quote)) |
-           (previous(m.after_hyphen, kAfterHyphen) & letter_or_percent) |
-           (previous(m.after_close, kAfterClose) & m.before_percent);
-  }
-
   // The ASCII byte that stands for the prose code point that ends before
   // `end`: itself when it is ASCII, '"' for a curly quote, 'a' for a letter.
   static unsigned char seen_before(const unsigned char* end) noexcept {
     if (end[-1] < 0x80) return end[-1];
     return end[-2] >= 0xC0 || end[-3] == 0xE1 ? 'a' : '"';
-  }
-
-  // What the last byte of a chunk allows after it.
-  static Bits after_last(const Masks& m) noexcept {
-    constexpr int i = kWidth - 1;
-    return (m.after_space >> i & 1) | (m.after_hyphen >> i & 1) << 1 |
-           (m.after_close >> i & 1) << 2 | (m.after_line_feed >> i & 1) << 3;
   }
 
   // Takes the prose from `p` in state `state` (one that tables.start
@@ -128,23 +101,21 @@ struct Chunks {
                   const Tables& tables, Window& window) noexcept {
     const auto below = [](unsigned n) { return (Bits{1} << n) - 1; };
     const unsigned char* const start = p;
-    Bits before = tables.start[state].after;
+    typename Classifier::Carry carry = Classifier::carry_in(tables.start[state].after);
     unsigned length;
     window.begin = p;
     Bits word_breaks = 0;
     Bits word_mandatory = 0;
     for (int offset = 0;; offset += kWidth) {
-      const Masks masks = Classifier::classify(p);
-      length = static_cast<unsigned>(__builtin_ctzll(~masks.prose));  // 0..kWidth
+      const ChunkBreaks chunk = Classifier::breaks(p, carry);
+      length = static_cast<unsigned>(__builtin_ctzll(~chunk.prose));  // 0..kWidth
       if (length < kShortRun && p == start) return {p, state, p + length + 1};
-      const Bits breaks = breaks_in(masks, before) & below(length);
-      const Bits after_line_feed =
-          masks.after_line_feed << 1 | ((before & kAfterLineFeed) != 0 ? 1u : 0u);
+      const Bits breaks = chunk.breaks & below(length);
       // A chunk fills a word or a part of one, gathered in registers and
       // stored once the word is full or the run ends.
       const int shift = offset % 64;
       word_breaks |= breaks << shift;
-      word_mandatory |= (breaks & after_line_feed) << shift;
+      word_mandatory |= (breaks & chunk.after_line_feed) << shift;
       const bool last =
           length != kWidth || end - p < 2 * kWidth || offset + kWidth == Window::kBytes;
       if (last || shift + kWidth == 64) {
@@ -154,7 +125,6 @@ struct Chunks {
         word_mandatory = 0;
       }
       if (last) break;
-      before = after_last(masks);
       p += kWidth;
     }
     p += length;

@@ -27,4 +27,10 @@ Masks classify_avx2(const unsigned char* p) noexcept {
   return Avx2Classifier::classify(p);
 }
 
+void breaks_avx2(const unsigned char* p, int count, Bits before, ChunkBreaks* out) noexcept {
+  Avx2Classifier::Carry carry = Avx2Classifier::carry_in(before);
+  for (int i = 0; i < count; ++i)
+    out[i] = Avx2Classifier::breaks(p + i * kAvx2Width, carry);
+}
+
 }  // namespace brenlow::unicode::prose

@@ -16,4 +16,8 @@ Run fill_avx2(const unsigned char* p, const unsigned char* end, State state, con
 // Avx2Classifier::classify(), for the tests.
 Masks classify_avx2(const unsigned char* p) noexcept;
 
+// Avx2Classifier::breaks() of `count` chunks from `p` in turn, the first
+// after a code point that allows `before` (kAfter* bits), for the tests.
+void breaks_avx2(const unsigned char* p, int count, Bits before, ChunkBreaks* out) noexcept;
+
 }  // namespace brenlow::unicode::prose

@@ -1,9 +1,12 @@
-// The prose masks of one chunk, written once over the vector operations of
-// an instruction set: `Vector` is Sse2Vector (unicode/line_break/fast/prose_classify_sse2.h)
-// or Avx2Vector (unicode/line_break/fast/prose_classify_avx2.h), and each is instantiated
-// only where its instructions may run: Classifier<Avx2Vector> in
-// prose_chunks_avx2.cpp alone (the rule for AVX2 code is written there).
+// The prose masks of one chunk and its breaks, written once over the vector
+// operations of an instruction set: `Vector` is Sse2Vector
+// (unicode/line_break/fast/prose_classify_sse2.h) or Avx2Vector
+// (unicode/line_break/fast/prose_classify_avx2.h), and each is instantiated only where its
+// instructions may run: Classifier<Avx2Vector> in prose_chunks_avx2.cpp alone (the rule for AVX2
+// code is written there).
 #pragma once
+
+#include <type_traits>
 
 #include "unicode/line_break/fast/ascii_prose.h"
 #include "unicode/line_break/fast/prose_nibbles.h"
@@ -13,6 +16,65 @@ namespace brenlow::unicode::prose {
 template <class Vector>
 struct Classifier {
   static constexpr int kWidth = Vector::kWidth;
+  static constexpr Bits kAll = kWidth == 64 ? ~Bits{0} : (Bits{1} << kWidth) - 1;
+
+  // What the last byte of one chunk allows after it, carried to the next.
+  struct BitsCarry {
+    Bits before;  // kAfter* bits
+  };
+  struct WantsCarry {
+    typename Vector::Bytes wants;  // the last byte's counts
+    Bits line_feed;                // 1 when the last byte is a line feed
+  };
+  using Carry = std::conditional_t<Vector::kHasShuffle, WantsCarry, BitsCarry>;
+
+  // The carry into a chunk after a code point that allows `before`.
+  static Carry carry_in(Bits before) noexcept {
+    if constexpr (Vector::kHasShuffle) {
+      const int wants = ((before & kAfterSpace) != 0 ? kSpaceWants : 0) |
+                        ((before & kAfterHyphen) != 0 ? kHyphenWants : 0) |
+                        ((before & kAfterClose) != 0 ? kCloseWants : 0);
+      return {Vector::all(wants), (before & kAfterLineFeed) != 0 ? 1u : 0u};
+    } else {
+      return {before};
+    }
+  }
+
+  // The breaks of the kWidth bytes from `p` after the byte that `carry`
+  // describes, as breaks_in() gives them from the masks; leaves in `carry`
+  // what the chunk's last byte allows.
+  static ChunkBreaks breaks(const unsigned char* p, Carry& carry) noexcept {
+    if constexpr (Vector::kHasShuffle) {
+      return breaks_by_wants(p, carry);
+    } else {
+      const Masks m = classify(p);
+      const Bits after_line_feed =
+          m.after_line_feed << 1 | ((carry.before & kAfterLineFeed) != 0 ? 1u : 0u);
+      const ChunkBreaks found{m.prose, breaks_in(m, carry.before), after_line_feed};
+      carry.before = after_last(m);
+      return found;
+    }
+  }
+
+  // The breaks before bytes 0..kWidth-1, given the masks and what the code
+  // point before the chunk allows after it: what breaks() gives each pair.
+  static Bits breaks_in(const Masks& m, Bits before) noexcept {
+    const auto previous = [before](Bits mask, Bits bit) {
+      return mask << 1 | ((before & bit) != 0 ? 1u : 0u);
+    };
+    const Bits letter_or_percent = m.before_letter | m.before_percent;
+    return previous(m.after_line_feed, kAfterLineFeed) |
+           (previous(m.after_space, kAfterSpace) & (letter_or_percent | m.before_quote)) |
+           (previous(m.after_hyphen, kAfterHyphen) & letter_or_percent) |
+           (previous(m.after_close, kAfterClose) & m.before_percent);
+  }
+
+  // What the last byte of a chunk allows after it.
+  static Bits after_last(const Masks& m) noexcept {
+    constexpr int i = kWidth - 1;
+    return (m.after_space >> i & 1) | (m.after_hyphen >> i & 1) << 1 |
+           (m.after_close >> i & 1) << 2 | (m.after_line_feed >> i & 1) << 3;
+  }
 
   // The masks of the kWidth bytes from `p`, as kind() gives them.
   static Masks classify(const unsigned char* p) noexcept {
@@ -61,24 +123,97 @@ struct Classifier {
             V::bits(line_feed), V::bits(before_letter), V::bits(before_quote), V::bits(percent)};
   }
 
+  // The first and the second flags of unicode/line_break/fast/prose_nibbles.h
+  // of each byte, from four table lookups by nibble.
+  struct Flags {
+    typename Vector::Bytes first;
+    typename Vector::Bytes second;
+  };
+
+  static Flags flags_of(typename Vector::Bytes v) noexcept {
+    using V = Vector;
+    const auto low = V::both(v, V::all(0x0F));
+    const auto high = V::both(V::shift_right_4(v), V::all(0x0F));
+    return {V::both(V::lookup(V::table(kFirstNibbles.low), low),
+                    V::lookup(V::table(kFirstNibbles.high), high)),
+            V::both(V::lookup(V::table(kSecondNibbles.low), low),
+                    V::lookup(V::table(kSecondNibbles.high), high))};
+  }
+
+  // A flag moved to the top bit of its byte, as a mask.
+  static Bits flag(typename Vector::Bytes flags, int n) noexcept {
+    return Vector::bits(Vector::shift_left(flags, 7 - n));
+  }
+
+  // The breaks without the masks of the kinds: each byte's "wants" are the
+  // first flags of the bytes it allows a break before (after a space:
+  // letters, '%' and the quotes; after a hyphen: letters and '%'; after a
+  // closing mark: '%'), so a break lies before byte i when the wants of
+  // byte i - 1 meet the first flags of byte i. The line feed, which allows
+  // a break before anything, is a mask of its own. Bit 7 of the wants is
+  // set after a space alone, bit 0 after a space or a hyphen, which is what
+  // the first bytes of letters and curly quotes ask.
+  static constexpr int kSpaceWants = kLetterFlags | 1 << kPercentFlag | 1 << kQuoteFlag;
+  static constexpr int kHyphenWants = kLetterFlags | 1 << kPercentFlag;
+  static constexpr int kCloseWants = 1 << kPercentFlag;
+  static_assert((kSpaceWants & 0x81) == 0x81 && (kHyphenWants & 0x81) == 0x01 &&
+                (kCloseWants & 0x81) == 0);
+
+  // The wants of the hyphens and closing marks by their second flags,
+  // which use the low four bits alone, so they index a lookup.
+  struct WantsTable {
+    unsigned char by_second[16]{};
+  };
+  static constexpr WantsTable make_wants_table() {
+    WantsTable t;
+    for (int second = 0; second < 16; ++second) {
+      if ((second & kHyphenFlags) != 0) {
+        t.by_second[second] = kHyphenWants;
+      } else if ((second & kCloseFlags) != 0) {
+        t.by_second[second] = kCloseWants;
+      }
+    }
+    return t;
+  }
+  static constexpr WantsTable kWants = make_wants_table();
+  static_assert(((kHyphenFlags | kCloseFlags) & ~0x0F) == 0);
+
+  static ChunkBreaks breaks_by_wants(const unsigned char* p, WantsCarry& carry) noexcept {
+    using V = Vector;
+    const typename V::Bytes v = V::load(p);
+    const Flags f = flags_of(v);
+    const auto space = V::both(f.first, V::all(1 << kSpaceFlag));
+    const auto wants =
+        V::either(V::lookup(V::table(kWants.by_second), f.second),
+                  V::both(V::equal(space, V::all(1 << kSpaceFlag)), V::all(kSpaceWants)));
+    const auto wants_before = V::shift_in(wants, carry.wants);  // byte i: byte i - 1's
+    carry.wants = wants;
+    Bits breaks = ~V::bits(V::equal(V::both(wants_before, f.first), V::all(0))) & kAll;
+    Bits prose = ~V::bits(V::equal(V::either(f.first, f.second), V::all(0))) & kAll;
+    const Bits line_feeds = flag(f.first, kLineFeedFlag);
+    const Bits after_line_feed = line_feeds << 1 | carry.line_feed;
+    carry.line_feed = line_feeds >> (kWidth - 1);
+    if (V::bits(v) != 0) {
+      const Sequences sequences = sequences_in(v);
+      prose |= sequences.inside | sequences.quotes | sequences.letters;
+      const Bits after_space = V::bits(wants_before);
+      const Bits after_space_or_hyphen = V::bits(V::shift_left(wants_before, 7));
+      breaks |= (sequences.letters & after_space_or_hyphen) | (sequences.quotes & after_space);
+    }
+    return {prose, breaks | after_line_feed, after_line_feed};
+  }
+
   // The same masks from the flags of unicode/line_break/fast/prose_nibbles.h:
   // four table lookups by nibble, then a shift or a test for each kind.
   static Masks ascii_by_nibbles(typename Vector::Bytes v) noexcept {
     using V = Vector;
-    const auto low = V::both(v, V::all(0x0F));
-    const auto high = V::both(V::shift_right_4(v), V::all(0x0F));
-    const auto first = V::both(V::lookup(V::table(kFirstNibbles.low), low),
-                               V::lookup(V::table(kFirstNibbles.high), high));
-    const auto second = V::both(V::lookup(V::table(kSecondNibbles.low), low),
-                                V::lookup(V::table(kSecondNibbles.high), high));
-    // A flag moved to the top bit of its byte, and flags tested for any.
-    const auto flag = [](typename V::Bytes flags, int n) {
-      return V::bits(V::shift_left(flags, 7 - n));
-    };
+    const Flags f = flags_of(v);
+    const auto first = f.first;
+    const auto second = f.second;
+    // Flags tested for any.
     const auto any = [](typename V::Bytes flags, int mask) {
       return ~V::bits(V::equal(V::both(flags, V::all(mask)), V::all(0)));
     };
-    constexpr Bits kAll = kWidth == 64 ? ~Bits{0} : (Bits{1} << kWidth) - 1;
     return {~V::bits(V::equal(V::either(first, second), V::all(0))) & kAll,
             flag(first, kSpaceFlag),
             any(second, kHyphenFlags) & kAll,

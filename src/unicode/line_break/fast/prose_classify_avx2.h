@@ -40,6 +40,10 @@ struct Avx2Vector {
   // own bit 7 - n, and the high nibbles, once masked, are the bytes' own.
   static Bytes shift_right_4(Bytes a) noexcept { return _mm256_srli_epi16(a, 4); }
   static Bytes shift_left(Bytes a, int n) noexcept { return _mm256_slli_epi16(a, n); }
+  // The bytes of `a` moved up by one, byte 0 taking the last of `before`.
+  static Bytes shift_in(Bytes a, Bytes before) noexcept {
+    return _mm256_alignr_epi8(a, _mm256_permute2x128_si256(before, a, 0x21), 15);
+  }
 };
 
 using Avx2Classifier = Classifier<Avx2Vector>;
