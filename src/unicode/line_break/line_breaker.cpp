@@ -65,7 +65,7 @@ constexpr Paths make_paths() {
     if ((byte >= 0x80 && byte < 0xF0) || lead == ' ' || is_ascii_letter(lead)) {
       paths.by_lead[byte] |= kLetterWords;
     }
-    if (byte >= 0xE0 && byte < 0xF0) paths.by_lead[byte] |= kCjkRuns;
+    if ((byte >= 0xE0 && byte < 0xF0) || is_ascii_letter(lead)) paths.by_lead[byte] |= kCjkRuns;
   }
   return paths;
 }
@@ -110,13 +110,8 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
           taken = {run.next, run.state, found.noted, found.beyond, found.mandatory};
         }
       }
-      if (taken.next != p) {
-        // taken by the prose chunks
-      } else if ((paths & kLetterWords) != 0) {
-        taken = letter_words(scan, p, s);
-      } else if ((paths & kCjkRuns) != 0) {
-        taken = cjk_run(scan, p, s);
-      }
+      if (taken.next == p && (paths & kLetterWords) != 0) taken = letter_words(scan, p, s);
+      if (taken.next == p && (paths & kCjkRuns) != 0) taken = cjk_run(scan, p, s);
     }
     if (taken.next == p) taken = general_step(scan, p, s);
     p = taken.next;

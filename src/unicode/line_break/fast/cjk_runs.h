@@ -1,6 +1,7 @@
 // The path for runs of CJK text: ideographs and kana (ID, NS), Hangul
-// syllables (H2, H3), and the quotation marks, wide brackets and closing
-// punctuation between them, the bulk of Chinese, Japanese and Korean text.
+// syllables (H2, H3), and the quotation marks, wide brackets, closing
+// punctuation and ASCII letters between them, the bulk of Chinese, Japanese
+// and Korean text.
 // Between two code points of a run the state after them is the plain state of
 // the second, whatever came before, so the loop decides each position from
 // the two classes alone, without waiting on the state of the one before.
@@ -16,7 +17,7 @@ namespace brenlow::unicode::line_break {
 
 constexpr std::uint64_t kCjkRunClasses = [] {
   std::uint64_t classes = 0;
-  for (const C c : {C::ID, C::NS, C::H2, C::H3, C::QU, C::CL, C::CP_WIDE, C::OP_WIDE, C::EX})
+  for (const C c : {C::ID, C::NS, C::H2, C::H3, C::QU, C::CL, C::CP_WIDE, C::OP_WIDE, C::EX, C::AL})
     classes |= std::uint64_t{1} << static_cast<int>(c);
   return classes;
 }();
@@ -114,9 +115,10 @@ constexpr bool plain_class_undoes_plain_state() {
 
 static_assert(plain_class_undoes_plain_state());
 
-// Entered at a three-byte sequence in the plain state of a class of the
-// runs. Takes three-byte code points of the runs, and single spaces between
-// them; stops before any other code point, or once it has taken the code
+// Entered at a three-byte sequence or an ASCII letter in the plain state of
+// a class of the runs. Takes the code points of the runs (all of three bytes
+// but the letters), and single spaces between them; stops before any other
+// code point, or once it has taken the code
 // point after the first break beyond the limit. Leaves the plain state of
 // the last class taken.
 inline Progress cjk_run(const Scan& scan, const unsigned char* p, State s) noexcept {
@@ -131,11 +133,20 @@ inline Progress cjk_run(const Scan& scan, const unsigned char* p, State s) noexc
       breaks = kCjkBreaks.after_space_before;
       at = p + 1;
     }
-    if ((*at & 0xF0u) != 0xE0u) break;
-    const C k = line_break_class_of_three_bytes(at);
+    C k;
+    int length;
+    if ((*at & 0xF0u) == 0xE0u) {
+      k = line_break_class_of_three_bytes(at);
+      length = 3;
+    } else if (*at < 0x80) {
+      k = kAsciiLineBreakClasses[*at];
+      length = 1;
+    } else {
+      break;
+    }
     if (!in_cjk_run(k)) break;
     const bool allowed = (breaks[static_cast<int>(run)] >> static_cast<int>(k) & 1) != 0;
-    p = at + 3;
+    p = at + length;
     run = k;
     // The break goes to `noted` without a branch, as breaks come and go
     // unpredictably in kana; past the limit the loop stops at the first.
