@@ -65,7 +65,10 @@ constexpr Paths make_paths() {
     if ((byte >= 0x80 && byte < 0xF0) || lead == ' ' || is_ascii_letter(lead)) {
       paths.by_lead[byte] |= kLetterWords;
     }
-    if ((byte >= 0xE0 && byte < 0xF0) || is_ascii_letter(lead)) paths.by_lead[byte] |= kCjkRuns;
+    if ((byte >= 0xE0 && byte < 0xF0) ||
+        (byte < 0x80 && in_cjk_run(kAsciiLineBreakClasses[byte]))) {
+      paths.by_lead[byte] |= kCjkRuns;
+    }
   }
   return paths;
 }

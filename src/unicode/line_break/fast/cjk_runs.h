@@ -1,10 +1,11 @@
 // The path for runs of CJK text: ideographs and kana (ID, NS), Hangul
-// syllables (H2, H3), and the quotation marks, wide brackets, closing
-// punctuation and ASCII letters between them, the bulk of Chinese, Japanese
-// and Korean text.
-// Between two code points of a run the state after them is the plain state of
-// the second, whatever came before, so the loop decides each position from
-// the two classes alone, without waiting on the state of the one before.
+// syllables (H2, H3), the quotation marks, wide brackets and closing
+// punctuation between them, and the letters, percent signs and line feeds
+// of the ASCII among them, the bulk of Chinese, Japanese and Korean text.
+// The loop takes only the pairs after which the state is the plain state of
+// the second code point, whatever came before, so it decides each position
+// from the two classes alone, without waiting on the state of the one
+// before.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,8 @@ namespace brenlow::unicode::line_break {
 
 constexpr std::uint64_t kCjkRunClasses = [] {
   std::uint64_t classes = 0;
-  for (const C c : {C::ID, C::NS, C::H2, C::H3, C::QU, C::CL, C::CP_WIDE, C::OP_WIDE, C::EX, C::AL})
+  for (const C c : {C::ID, C::NS, C::H2, C::H3, C::QU, C::CL, C::CP_WIDE, C::OP_WIDE, C::EX, C::AL,
+                    C::PO, C::LF})
     classes |= std::uint64_t{1} << static_cast<int>(c);
   return classes;
 }();
@@ -27,42 +29,48 @@ constexpr bool in_cjk_run(C c) {
   return (kCjkRunClasses >> static_cast<int>(c) & 1) != 0;
 }
 
-// From the plain state of a class of the runs, a code point of the runs
-// breaks or not (never with a look ahead, never mandatory) and leads to its
-// own plain state: what the loop below takes for granted.
-constexpr bool cjk_runs_follow_the_table() {
-  for (int a = 0; a < kClasses; ++a) {
-    for (int b = 0; b < kClasses; ++b) {
-      if (!in_cjk_run(static_cast<C>(a)) || !in_cjk_run(static_cast<C>(b))) continue;
-      const Transition t = transition(plain_state(static_cast<C>(a)), static_cast<C>(b));
-      if (step_of(t) != Step::kNone && step_of(t) != Step::kAllowed) return false;
-      if (next_state(t) != plain_state(static_cast<C>(b))) return false;
-    }
-  }
-  return true;
+// Whether the loop below may take a code point of class `b` in state
+// `from`: one that breaks or not without a look ahead (the break mandatory
+// only after a line feed, as LB5 has it), and leads to the plain state of
+// `b`, whatever came before.
+constexpr bool takes(State from, C b, bool after_line_feed) {
+  const Transition t = transition(from, b);
+  const Step step = step_of(t);
+  const bool plain_break = step == Step::kNone || step == Step::kAllowed ||
+                           (after_line_feed && step == Step::kMandatory);
+  return plain_break && next_state(t) == plain_state(b);
 }
 
-static_assert(cjk_runs_follow_the_table());
-
-// For each class of the runs, the classes of the runs before which it
-// allows a break, straight after it or after a space, from the table.
+// For each class of the runs, the classes of the runs that the loop takes
+// after it, and before which of them it allows a break, straight after it
+// or after a single space. After a space the loop takes only what follows
+// a space that itself gives no break.
 struct CjkBreaks {
+  std::uint64_t takes[kClasses];
   std::uint64_t before[kClasses];
+  std::uint64_t takes_after_space[kClasses];
   std::uint64_t after_space_before[kClasses];
 };
 
 constexpr CjkBreaks make_cjk_breaks() {
   CjkBreaks breaks{};
   for (int a = 0; a < kClasses; ++a) {
+    if (!in_cjk_run(static_cast<C>(a))) continue;
+    const State from = plain_state(static_cast<C>(a));
+    const Transition space = transition(from, C::SP);
     for (int b = 0; b < kClasses; ++b) {
-      if (!in_cjk_run(static_cast<C>(a)) || !in_cjk_run(static_cast<C>(b))) continue;
-      const State from = plain_state(static_cast<C>(a));
-      if (step_of(transition(from, static_cast<C>(b))) == Step::kAllowed) {
-        breaks.before[a] |= std::uint64_t{1} << b;
+      const auto c = static_cast<C>(b);
+      if (!in_cjk_run(c)) continue;
+      const std::uint64_t bit = std::uint64_t{1} << b;
+      if (takes(from, c, static_cast<C>(a) == C::LF)) {
+        breaks.takes[a] |= bit;
+        if (step_of(transition(from, c)) != Step::kNone) breaks.before[a] |= bit;
       }
-      const State spaced = next_state(transition(from, C::SP));
-      if (step_of(transition(spaced, static_cast<C>(b))) == Step::kAllowed) {
-        breaks.after_space_before[a] |= std::uint64_t{1} << b;
+      if (step_of(space) == Step::kNone && takes(next_state(space), c, false)) {
+        breaks.takes_after_space[a] |= bit;
+        if (step_of(transition(next_state(space), c)) != Step::kNone) {
+          breaks.after_space_before[a] |= bit;
+        }
       }
     }
   }
@@ -71,24 +79,20 @@ constexpr CjkBreaks make_cjk_breaks() {
 
 inline constexpr CjkBreaks kCjkBreaks = make_cjk_breaks();
 
-// A space between two code points of the runs (as between the words of
-// Korean) gives no break before it, and the code point after it a break or
-// none and its own plain state.
-constexpr bool spaces_in_cjk_runs_follow_the_table() {
-  for (int a = 0; a < kClasses; ++a) {
-    for (int b = 0; b < kClasses; ++b) {
-      if (!in_cjk_run(static_cast<C>(a)) || !in_cjk_run(static_cast<C>(b))) continue;
-      const Transition space = transition(plain_state(static_cast<C>(a)), C::SP);
-      if (step_of(space) != Step::kNone) return false;
-      const Transition t = transition(next_state(space), static_cast<C>(b));
-      if (step_of(t) != Step::kNone && step_of(t) != Step::kAllowed) return false;
-      if (next_state(t) != plain_state(static_cast<C>(b))) return false;
+// The pairs the runs were made for: every one of ideographs, kana, Hangul
+// and their punctuation, alone or with a space between.
+constexpr bool cjk_runs_take_their_pairs() {
+  for (const C a : {C::ID, C::NS, C::H2, C::H3, C::QU, C::CL, C::CP_WIDE, C::OP_WIDE, C::EX}) {
+    for (const C b : {C::ID, C::NS, C::H2, C::H3, C::QU, C::CL, C::CP_WIDE, C::OP_WIDE, C::EX}) {
+      const std::uint64_t bit = std::uint64_t{1} << static_cast<int>(b);
+      if ((kCjkBreaks.takes[static_cast<int>(a)] & bit) == 0) return false;
+      if ((kCjkBreaks.takes_after_space[static_cast<int>(a)] & bit) == 0) return false;
     }
   }
   return true;
 }
 
-static_assert(spaces_in_cjk_runs_follow_the_table());
+static_assert(cjk_runs_take_their_pairs());
 
 // Whether `s` is the plain state of a class of the runs.
 constexpr bool is_cjk_run_state(State s) {
@@ -115,21 +119,28 @@ constexpr bool plain_class_undoes_plain_state() {
 
 static_assert(plain_class_undoes_plain_state());
 
-// Entered at a three-byte sequence or an ASCII letter in the plain state of
-// a class of the runs. Takes the code points of the runs (all of three bytes
-// but the letters), and single spaces between them; stops before any other
-// code point, or once it has taken the code
-// point after the first break beyond the limit. Leaves the plain state of
-// the last class taken.
+inline constexpr int kMostAscii = 16;
+
+// Entered at a three-byte sequence or an ASCII byte of a class of the runs,
+// in the plain state of a class of the runs. Takes the code points of the
+// runs that the pairs allow, and single spaces between them; stops before
+// any other code point, or once it has taken the code point after the first
+// break beyond the limit. Leaves the plain state of the last class taken.
 inline Progress cjk_run(const Scan& scan, const unsigned char* p, State s) noexcept {
   const unsigned char* const end = scan.end;
   const unsigned char* const stop = scan.stop;
   const unsigned char* noted = nullptr;
   C run = plain_class(s);
+  // The ASCII bytes left to take before a code point of three bytes: the
+  // runs take the short words and signs of the ASCII among CJK text, and
+  // leave longer Latin text to the paths for it.
+  int ascii_left = kMostAscii;
   while (p < end) {
+    const std::uint64_t* takes = kCjkBreaks.takes;
     const std::uint64_t* breaks = kCjkBreaks.before;
     const unsigned char* at = p;
     if (*p == ' ' && end - p >= 4) {
+      takes = kCjkBreaks.takes_after_space;
       breaks = kCjkBreaks.after_space_before;
       at = p + 1;
     }
@@ -138,19 +149,23 @@ inline Progress cjk_run(const Scan& scan, const unsigned char* p, State s) noexc
     if ((*at & 0xF0u) == 0xE0u) {
       k = line_break_class_of_three_bytes(at);
       length = 3;
-    } else if (*at < 0x80) {
+      ascii_left = kMostAscii;
+    } else if (*at < 0x80 && ascii_left > 0) {
       k = kAsciiLineBreakClasses[*at];
       length = 1;
+      ascii_left -= static_cast<int>(at - p) + 1;
     } else {
       break;
     }
-    if (!in_cjk_run(k)) break;
+    if ((takes[static_cast<int>(run)] >> static_cast<int>(k) & 1) == 0) break;
     const bool allowed = (breaks[static_cast<int>(run)] >> static_cast<int>(k) & 1) != 0;
+    // Only a line feed makes the break before the next code point mandatory.
+    const bool mandatory = run == C::LF;
     p = at + length;
     run = k;
     // The break goes to `noted` without a branch, as breaks come and go
     // unpredictably in kana; past the limit the loop stops at the first.
-    if (at >= stop && allowed) return {p, plain_state(run), noted, at, false};
+    if (at >= stop && allowed) return {p, plain_state(run), noted, at, mandatory};
     noted = allowed ? at : noted;
   }
   return {p, plain_state(run), noted, nullptr, false};
