@@ -19,23 +19,27 @@ cmake --build "$build" --target brenlow_bench brenlow_memory >/dev/null
 
 results=$build/bench-results
 mkdir -p "$results"
-"$build/bench/brenlow_bench" --benchmark_repetitions="$repetitions" \
-  --benchmark_min_time="$min_time" --benchmark_enable_random_interleaving=true \
-  --benchmark_report_aggregates_only=true \
-  --benchmark_out="$results/bench.json" --benchmark_out_format=json "$@" >&2
+# One run of the benchmarks into the JSON file $1; further arguments go to
+# brenlow_bench.
+bench() {
+  local out=$1
+  shift
+  "$build/bench/brenlow_bench" --benchmark_repetitions="$repetitions" \
+    --benchmark_min_time="$min_time" --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out" --benchmark_out_format=json "$@" >&2
+}
+bench "$results/bench.json" "$@"
 # The cost per byte across sizes once more, with glibc keeping its heap
 # between calls (no trimming, no mmap for big blocks), as a long-running host
-# does: by default glibc hands the tens of MiB of a large result back to the
-# kernel at wrap_free and the next call faults them in again, a cost the
-# copy floor bears as much as the library. BENCH_HEAP_KEPT=0 leaves it out.
+# has it: by default a 64 MiB row times one or two calls, and such a call may
+# fault in again the tens of MiB that glibc gave back to the kernel after the
+# last large result. BENCH_HEAP_KEPT=0 leaves it out.
 heap_kept=()
 rm -f "$results/bench-heap-kept.json"
 if [[ ${BENCH_HEAP_KEPT:-1} == 1 ]]; then
   GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_max=0 \
-    "$build/bench/brenlow_bench" --benchmark_filter='^linear(_floor)?/' \
-    --benchmark_repetitions="$repetitions" --benchmark_min_time="$min_time" \
-    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
-    --benchmark_out="$results/bench-heap-kept.json" --benchmark_out_format=json >&2
+    bench "$results/bench-heap-kept.json" --benchmark_filter='^linear(_floor)?/'
   heap_kept=(--heap-kept "$results/bench-heap-kept.json")
 fi
 "$build/bench/brenlow_memory" --json="$results/memory.json" >&2

@@ -64,7 +64,6 @@ void LineList::start_log_block() noexcept {
   auto* block = static_cast<HeapBlock*>(memory::allocate(sizeof(HeapBlock)));
   block->next = nullptr;
   block->end = block->bytes;
-  ++log_blocks_;
   (last_ == nullptr ? heap_ : last_->next) = block;
   last_ = block;
   out_ = block->bytes;
@@ -78,7 +77,6 @@ void LineList::release_log() noexcept {
     heap_ = next;
   }
   last_ = nullptr;
-  log_blocks_ = 0;
   out_ = first_end_ = first_;
   out_end_ = first_ + kFirstBytes;
 }
@@ -99,8 +97,10 @@ char** LineList::take_lines() noexcept {
     // eighth at most, is kept until every line has its block; a larger one
     // (lines of a byte or two) is released block by block as it is read,
     // which keeps the peak near the result.
-    const std::size_t result = count_ * (sizeof(char*) + 1) + line_bytes_;
-    const bool keep = log_blocks_ * sizeof(HeapBlock) <= result / 8;
+    std::size_t log_bytes = 0;
+    for (const HeapBlock* block = heap_; block != nullptr; block = block->next)
+      log_bytes += sizeof(HeapBlock);
+    const bool keep = log_bytes <= (count_ * (sizeof(char*) + 1) + line_bytes_) / 8;
     for (HeapBlock* block = heap_; block != nullptr;) {
       HeapBlock* const next = block->next;
       copied += copy_logged(block->bytes, block->end, lines + copied, end);

@@ -106,7 +106,6 @@ class LineList {
   std::uintptr_t previous_end_ = 0;
   std::size_t count_ = 0;
   std::size_t line_bytes_ = 0;  // the sum of the lengths
-  std::size_t log_blocks_ = 0;  // on the heap
   std::size_t max_lines_;
   bool overflowed_ = false;
 };

@@ -16,10 +16,15 @@
 
 namespace brenlow::unicode::line_break {
 
+// The classes of CJK text itself, whose every pair the runs take.
+inline constexpr C kCjkTextClasses[] = {C::ID, C::NS,      C::H2,      C::H3, C::QU,
+                                        C::CL, C::CP_WIDE, C::OP_WIDE, C::EX};
+
 constexpr std::uint64_t kCjkRunClasses = [] {
   std::uint64_t classes = 0;
-  for (const C c : {C::ID, C::NS, C::H2, C::H3, C::QU, C::CL, C::CP_WIDE, C::OP_WIDE, C::EX, C::AL,
-                    C::PO, C::LF})
+  for (const C c : kCjkTextClasses)
+    classes |= std::uint64_t{1} << static_cast<int>(c);
+  for (const C c : {C::AL, C::PO, C::LF})
     classes |= std::uint64_t{1} << static_cast<int>(c);
   return classes;
 }();
@@ -82,8 +87,8 @@ inline constexpr CjkBreaks kCjkBreaks = make_cjk_breaks();
 // The pairs the runs were made for: every one of ideographs, kana, Hangul
 // and their punctuation, alone or with a space between.
 constexpr bool cjk_runs_take_their_pairs() {
-  for (const C a : {C::ID, C::NS, C::H2, C::H3, C::QU, C::CL, C::CP_WIDE, C::OP_WIDE, C::EX}) {
-    for (const C b : {C::ID, C::NS, C::H2, C::H3, C::QU, C::CL, C::CP_WIDE, C::OP_WIDE, C::EX}) {
+  for (const C a : kCjkTextClasses) {
+    for (const C b : kCjkTextClasses) {
       const std::uint64_t bit = std::uint64_t{1} << static_cast<int>(b);
       if ((kCjkBreaks.takes[static_cast<int>(a)] & bit) == 0) return false;
       if ((kCjkBreaks.takes_after_space[static_cast<int>(a)] & bit) == 0) return false;
@@ -119,6 +124,9 @@ constexpr bool plain_class_undoes_plain_state() {
 
 static_assert(plain_class_undoes_plain_state());
 
+// The ASCII bytes the runs take before another code point of three bytes:
+// enough for the short words and signs of the ASCII among CJK text ("%s",
+// "GTK"), while longer Latin text goes back to the paths for it.
 inline constexpr int kMostAscii = 16;
 
 // Entered at a three-byte sequence or an ASCII byte of a class of the runs,
@@ -131,9 +139,6 @@ inline Progress cjk_run(const Scan& scan, const unsigned char* p, State s) noexc
   const unsigned char* const stop = scan.stop;
   const unsigned char* noted = nullptr;
   C run = plain_class(s);
-  // The ASCII bytes left to take before a code point of three bytes: the
-  // runs take the short words and signs of the ASCII among CJK text, and
-  // leave longer Latin text to the paths for it.
   int ascii_left = kMostAscii;
   while (p < end) {
     const std::uint64_t* takes = kCjkBreaks.takes;
@@ -159,13 +164,12 @@ inline Progress cjk_run(const Scan& scan, const unsigned char* p, State s) noexc
     }
     if ((takes[static_cast<int>(run)] >> static_cast<int>(k) & 1) == 0) break;
     const bool allowed = (breaks[static_cast<int>(run)] >> static_cast<int>(k) & 1) != 0;
-    // Only a line feed makes the break before the next code point mandatory.
-    const bool mandatory = run == C::LF;
     p = at + length;
-    run = k;
     // The break goes to `noted` without a branch, as breaks come and go
-    // unpredictably in kana; past the limit the loop stops at the first.
-    if (at >= stop && allowed) return {p, plain_state(run), noted, at, mandatory};
+    // unpredictably in kana; past the limit the loop stops at the first,
+    // mandatory after a line feed alone.
+    if (at >= stop && allowed) return {p, plain_state(k), noted, at, run == C::LF};
+    run = k;
     noted = allowed ? at : noted;
   }
   return {p, plain_state(run), noted, nullptr, false};

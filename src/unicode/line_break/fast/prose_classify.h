@@ -23,7 +23,7 @@ struct Classifier {
     Bits before;  // kAfter* bits
   };
   struct WantsCarry {
-    typename Vector::Bytes wants;  // the last byte's counts
+    typename Vector::Bytes wants;  // the chunk's; its last byte counts
     Bits line_feed;                // 1 when the last byte is a line feed
   };
   using Carry = std::conditional_t<Vector::kHasShuffle, WantsCarry, BitsCarry>;
@@ -140,6 +140,11 @@ struct Classifier {
                     V::lookup(V::table(kSecondNibbles.high), high))};
   }
 
+  // The prose bytes: those with a flag.
+  static Bits prose_of(const Flags& f) noexcept {
+    return ~Vector::bits(Vector::equal(Vector::either(f.first, f.second), Vector::all(0))) & kAll;
+  }
+
   // A flag moved to the top bit of its byte, as a mask.
   static Bits flag(typename Vector::Bytes flags, int n) noexcept {
     return Vector::bits(Vector::shift_left(flags, 7 - n));
@@ -189,7 +194,7 @@ struct Classifier {
     const auto wants_before = V::shift_in(wants, carry.wants);  // byte i: byte i - 1's
     carry.wants = wants;
     Bits breaks = ~V::bits(V::equal(V::both(wants_before, f.first), V::all(0))) & kAll;
-    Bits prose = ~V::bits(V::equal(V::either(f.first, f.second), V::all(0))) & kAll;
+    Bits prose = prose_of(f);
     const Bits line_feeds = flag(f.first, kLineFeedFlag);
     const Bits after_line_feed = line_feeds << 1 | carry.line_feed;
     carry.line_feed = line_feeds >> (kWidth - 1);
@@ -205,6 +210,8 @@ struct Classifier {
 
   // The same masks from the flags of unicode/line_break/fast/prose_nibbles.h:
   // four table lookups by nibble, then a shift or a test for each kind.
+  // (The chunks take their breaks from breaks_by_wants(); these masks are
+  // what the tests hold it to.)
   static Masks ascii_by_nibbles(typename Vector::Bytes v) noexcept {
     using V = Vector;
     const Flags f = flags_of(v);
@@ -214,7 +221,7 @@ struct Classifier {
     const auto any = [](typename V::Bytes flags, int mask) {
       return ~V::bits(V::equal(V::both(flags, V::all(mask)), V::all(0)));
     };
-    return {~V::bits(V::equal(V::either(first, second), V::all(0))) & kAll,
+    return {prose_of(f),
             flag(first, kSpaceFlag),
             any(second, kHyphenFlags) & kAll,
             any(second, kCloseFlags) & kAll,
