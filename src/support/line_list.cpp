@@ -8,40 +8,19 @@ namespace brenlow {
 
 namespace {
 
-// The number at `in`, as LineList::put() wrote it, and where the next
-// starts.
-const unsigned char* get(const unsigned char* in, std::uint64_t& n) noexcept {
-  n = 0;
-  for (int shift = 0;; shift += 7) {
-    const unsigned char byte = *in++;
-    n |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-    if (byte < 0x80) return in;
-  }
-}
-
-std::uintptr_t unzigzag(std::uint64_t n) noexcept {
-  return static_cast<std::uintptr_t>(n >> 1 ^ (0 - (n & 1)));
-}
-
 // Copies the lines logged from `in` to `in_end` into blocks of their own,
 // from `lines` on; `end` is where the line before them ended. Gives their
 // number.
 std::size_t copy_logged(const unsigned char* in, const unsigned char* in_end, char** lines,
                         std::uintptr_t& end) noexcept {
   char** out = lines;
-  while (in != in_end) {
-    std::uint64_t distance;
-    std::uint64_t length;
-    in = get(get(in, distance), length);
+  auto copy_one = [&out](const char* first, std::size_t length) {
     auto* copy = static_cast<char*>(memory::allocate(length + 1));
-    if (length != 0) {
-      const std::uintptr_t start = end + unzigzag(distance);
-      std::memcpy(copy, reinterpret_cast<const char*>(start), length);
-      end = start + length;
-    }
+    if (length != 0) std::memcpy(copy, first, length);
     copy[length] = '\0';
     *out++ = copy;
-  }
+  };
+  LineList::visit_logged(in, in_end, end, copy_one);
   return static_cast<std::size_t>(out - lines);
 }
 

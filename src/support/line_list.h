@@ -60,6 +60,47 @@ class LineList {
   // is empty), for release_lines(); the list is left empty.
   char** take_lines() noexcept;
 
+  // Gives each line in order to `visit(const char* first, std::size_t
+  // length)` without copying it, for callers that read the lines in place;
+  // an empty line's pointer is where the line before it ended (null before
+  // the first). The list is left as it was.
+  template <class Visit>
+  void for_each(Visit&& visit) const noexcept {
+    std::uintptr_t end = 0;
+    const unsigned char* first_end = last_ == nullptr ? out_ : first_end_;
+    visit_logged(first_, first_end, end, visit);
+    for (const HeapBlock* block = heap_; block != nullptr; block = block->next)
+      visit_logged(block->bytes, block == last_ ? out_ : block->end, end, visit);
+  }
+
+  // Reading the log back.
+  // The number at `in`, as put() wrote it, and where the next starts.
+  static const unsigned char* get(const unsigned char* in, std::uint64_t& n) noexcept {
+    n = 0;
+    for (int shift = 0;; shift += 7) {
+      const unsigned char byte = *in++;
+      n |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+      if (byte < 0x80) return in;
+    }
+  }
+  static std::uintptr_t unzigzag(std::uint64_t n) noexcept {
+    return static_cast<std::uintptr_t>(n >> 1 ^ (0 - (n & 1)));
+  }
+  // Gives the lines logged from `in` to `in_end` to `visit`, as for_each()
+  // does; `end` is where the line before them ended, and is moved past them.
+  template <class Visit>
+  static void visit_logged(const unsigned char* in, const unsigned char* in_end,
+                           std::uintptr_t& end, Visit& visit) noexcept {
+    while (in != in_end) {
+      std::uint64_t distance;
+      std::uint64_t length;
+      in = get(get(in, distance), length);
+      if (length != 0) end += unzigzag(distance);
+      visit(reinterpret_cast<const char*>(end), static_cast<std::size_t>(length));
+      end += length;
+    }
+  }
+
  private:
   // The log: a block inside the list, so that a short text allocates
   // nothing for it, then a chain of blocks on the heap, small enough that

@@ -1,0 +1,65 @@
+// The lines as spans of the text: the same lines as `wrap` on the shared
+// case file and on texts long enough that the log of lines spans many
+// blocks, and nothing visited for malformed text.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "brenlow_native_tools.h"
+#include "case_file.h"
+#include "lib/line_spans.h"
+
+namespace {
+
+std::vector<std::string> by_wrap(const std::string& text, std::uint32_t width) {
+  std::vector<std::string> lines;
+  WrappedLines* record = wrap(text.c_str(), width);
+  if (record == nullptr) return {"<null>"};
+  for (std::uint32_t i = 0; i < record->count; ++i)
+    lines.emplace_back(record->lines[i]);
+  wrap_free(record);
+  return lines;
+}
+
+std::vector<std::string> by_spans(const std::string& text, std::uint32_t width) {
+  std::vector<std::string> lines;
+  std::size_t end = 0;
+  const bool ok =
+      brenlow::for_each_line_span(text.c_str(), width, [&](std::size_t offset, std::size_t length) {
+        EXPECT_GE(offset, end) << "spans go forwards";
+        end = offset + length;
+        lines.push_back(text.substr(offset, length));
+      });
+  if (!ok) {
+    EXPECT_TRUE(lines.empty());
+    return {"<null>"};
+  }
+  return lines;
+}
+
+TEST(LineSpans, GiveTheLinesOfWrapOnTheCaseFile) {
+  const auto file = brenlow::test::read_case_file(BRENLOW_CASES_FILE);
+  ASSERT_GE(file.cases.size(), 50u);
+  for (const auto& c : file.cases) {
+    // The text as a host passes it, up to its first NUL.
+    const std::string text = c.text.c_str();
+    EXPECT_EQ(by_spans(text, c.width), by_wrap(text, c.width)) << c.name;
+  }
+}
+
+TEST(LineSpans, GiveTheLinesOfWrapAcrossManyLogBlocks) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i)
+    text += i % 7 == 0 ? "\xE6\x97\xA5\xE6\x9C\xAC  " : i % 5 == 0 ? "   " : "word ";
+  for (const std::uint32_t width : {0u, 1u, 3u, 7u, 80u, 100000u})
+    EXPECT_EQ(by_spans(text, width), by_wrap(text, width)) << "width " << width;
+}
+
+TEST(LineSpans, VisitNothingForMalformedText) {
+  for (const char* text : {"ab \xFF cd", "\xC0\xAF", "x \xED\xA0\x80"})
+    EXPECT_EQ(by_spans(text, 1), std::vector<std::string>{"<null>"});
+}
+
+}  // namespace
