@@ -11,6 +11,7 @@
 
 #include "unicode/data/line_break_by_bytes.h"
 #include "unicode/line_break/fast/alphabet_runs.h"
+#include "unicode/line_break/fast/ascii_prose.h"
 #include "unicode/line_break/fast/ascii_letters.h"
 #include "unicode/line_break/fast/script_words.h"
 #include "unicode/line_break/state_table.h"
@@ -125,9 +126,10 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
     } else if (lead == 0xD7) {
       // Hebrew letters after HL keep its plain state.
       words = script_words<Hebrew>(scan, p, noted);
-    } else if (is_alphabet_lead(lead) && lead != 0xCC) {
-      // A letter of the alphabets after HL (not a mark, which attaches to
-      // the HL) starts a run that ends in the plain state of AL.
+    } else if (prose::is_letter_lead(lead)) {
+      // After HL, only a lead whose every code point is a letter (AL) may
+      // start a run in the plain state of AL: a mark attaches to the HL
+      // (LB9), and so does one of the Cyrillic marks under D2.
       p = skip_alphabet_run(p + 2, end);
       s = kLetterState;
       continue;
