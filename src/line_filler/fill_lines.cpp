@@ -34,8 +34,10 @@ void fill_lines(std::string_view text, std::size_t width, LineList& lines) noexc
   // The breaker moves `last` up to each opportunity within the limit and
   // stops at the first beyond it. Mandatory and allowed opportunities are
   // treated alike. The one at the end of the text is never taken as a cut:
-  // the remainder is added whole.
-  while (breaker.next_beyond(limit(start, width), last, beyond) && beyond.offset != text.size()) {
+  // the remainder is added whole, and once it fits the width it is the last
+  // line, with nothing of it left to break.
+  while (text.size() - start > width && breaker.next_beyond(limit(start, width), last, beyond) &&
+         beyond.offset != text.size()) {
     add_line(trim(slice(text, start, last)), width, lines);
     if (lines.overflowed()) return;
     start = last;

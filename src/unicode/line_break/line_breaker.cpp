@@ -90,6 +90,17 @@ inline WindowBreaks LineBreaker::from_window(const unsigned char* stop) noexcept
 // caller looking for the last one that fits is not called back for each.
 bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
                               BreakOpportunity& out) noexcept {
+  const auto size = static_cast<std::size_t>(end_ - begin_);
+  if (limit >= size) {
+    // The rest fits: whatever lies before the end, the end (LB3) is the last
+    // opportunity within the limit, and there is none beyond it.
+    if (done_ || size == 0) return false;
+    done_ = true;
+    pos_ = end_;
+    window_from_ = window_end_;
+    last = size;
+    return false;
+  }
   const Scan scan{begin_, end_, stop_for(begin_, end_, limit)};
   const WindowBreaks left = from_window(scan.stop);
   const unsigned char* noted = left.noted;
@@ -132,13 +143,8 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
   }
   if (done_ || begin_ == end_) return false;
   done_ = true;
-  // LB3: the end of the text.
-  const auto end = static_cast<std::size_t>(end_ - begin_);
-  if (end <= limit) {
-    last = end;
-    return false;
-  }
-  out = {end, true};
+  // LB3: the end of the text, beyond the limit (the rest fits otherwise).
+  out = {size, true};
   return true;
 }
 
