@@ -10,6 +10,7 @@
 #include "unicode/line_break/fast/prose_run.h"
 #include "unicode/line_break/fast/prose_window.h"
 #include "unicode/line_break/general_step.h"
+#include "unicode/line_break/look_back.h"
 #include "unicode/line_break/state_table.h"
 #include "unicode/line_break/walk.h"
 
@@ -84,6 +85,51 @@ inline WindowBreaks LineBreaker::from_window(const unsigned char* stop) noexcept
   return found;
 }
 
+// The look-back: from the nearest known state before the limit, forwards
+// past it to the first break beyond; then, while none was found within the
+// limit, the code points before, one known state at a time, never behind
+// the breaker's position. Taken when the limit lies at least this far ahead.
+inline constexpr std::size_t kLookBackFrom = 32;
+
+bool LineBreaker::look_back(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept {
+  const unsigned char* const known = pos_;
+  const State known_state = state_;
+  const Scan scan{begin_, end_, begin_ + limit + 1};  // limit < the text's size
+  // What the prose window still holds lies before pos_, within the limit.
+  const WindowBreaks left = from_window(scan.stop);
+  const unsigned char* top = begin_ + limit;
+  while (utf8::is_continuation(*top))
+    --top;
+  KnownState at = known_state_before(top, known, known_state);
+  const unsigned char* p = at.from;
+  State s = at.state;
+  const unsigned char* noted = nullptr;
+  Progress taken{p, s, nullptr, nullptr, false};
+  while (taken.beyond == nullptr && p < end_) {
+    taken = general_step(scan, p, s);
+    p = taken.next;
+    s = taken.state;
+    if (taken.noted != nullptr) noted = taken.noted;
+  }
+  pos_ = p;
+  state_ = s;
+  while (noted == nullptr && at.sync != nullptr) {
+    top = at.sync;
+    at = known_state_before(top, known, known_state);
+    noted = last_break_up_to(at, top, end_);
+  }
+  if (noted == nullptr) noted = left.noted;
+  if (noted != nullptr) last = static_cast<std::size_t>(noted - begin_);
+  if (taken.beyond != nullptr) {
+    out = {static_cast<std::size_t>(taken.beyond - begin_), taken.mandatory};
+    return true;
+  }
+  if (done_) return false;
+  done_ = true;
+  out = {static_cast<std::size_t>(end_ - begin_), true};  // LB3, beyond the limit
+  return true;
+}
+
 // The dispatcher: first the breaks left in the prose window, then from each
 // position the path that its byte and the state call for, the general step
 // when none does. Opportunities up to `limit` are only noted, so that a
@@ -100,6 +146,10 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
     window_from_ = window_end_;
     last = size;
     return false;
+  }
+  if (limit - static_cast<std::size_t>(pos_ - begin_) >= kLookBackFrom &&
+      limit > static_cast<std::size_t>(pos_ - begin_)) {
+    return look_back(limit, last, out);
   }
   const Scan scan{begin_, end_, stop_for(begin_, end_, limit)};
   const WindowBreaks left = from_window(scan.stop);

@@ -38,6 +38,9 @@ class LineBreaker {
   // window keeps those after the first one from `stop` on.
   line_break::WindowBreaks from_window(const unsigned char* stop) noexcept;
 
+  // next_beyond() for a limit well ahead of pos_, looking back from it.
+  bool look_back(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept;
+
   const unsigned char* const begin_;
   const unsigned char* const end_;
   const unsigned char* pos_;

@@ -1,0 +1,133 @@
+// Looking back from a line's limit: the classes after which the state is
+// known whatever came before, worked out from the state table, and the
+// walks that find the last break at or before the limit from the nearest
+// such code point instead of from the line's start.
+#pragma once
+
+#include <array>
+
+#include "support/utf8.h"
+#include "unicode/data/line_break_by_bytes.h"
+#include "unicode/line_break/general_step.h"
+#include "unicode/line_break/state_table.h"
+#include "unicode/line_break/walk.h"
+
+namespace brenlow::unicode::line_break {
+
+// The states that some text leads to from the start.
+constexpr std::array<bool, kStates> reachable_states() {
+  std::array<bool, kStates> reached{};
+  std::array<State, kStates> queue{};
+  int size = 0;
+  reached[kStartState] = true;
+  queue[size++] = kStartState;
+  for (int i = 0; i < size; ++i) {
+    for (int c = 0; c < kClasses; ++c) {
+      const State next = next_state(transition(queue[i], static_cast<C>(c)));
+      if (!reached[next]) {
+        reached[next] = true;
+        queue[size++] = next;
+      }
+    }
+  }
+  return reached;
+}
+
+inline constexpr std::array<bool, kStates> kReachable = reachable_states();
+
+// For each class, the state after a code point of it when that is the same
+// from every reachable state, else kStartState (which no code point leads
+// to): after such a code point the breaks that follow are known without
+// looking further back.
+constexpr std::array<State, kClasses> states_after_synchronising() {
+  std::array<State, kClasses> after{};
+  for (int c = 0; c < kClasses; ++c) {
+    int found = -1;
+    bool same = true;
+    for (int s = 0; s < kStates && same; ++s) {
+      if (!kReachable[s]) continue;
+      const int next = next_state(transition(static_cast<State>(s), static_cast<C>(c)));
+      if (found < 0) found = next;
+      same = found == next;
+    }
+    after[c] = same ? static_cast<State>(found) : kStartState;
+  }
+  return after;
+}
+
+inline constexpr std::array<State, kClasses> kSynchronised = states_after_synchronising();
+
+constexpr bool synchronises(C c) {
+  return kSynchronised[static_cast<int>(c)] != kStartState;
+}
+
+constexpr bool no_code_point_leads_to_the_start() {
+  for (int s = 0; s < kStates; ++s) {
+    for (int c = 0; c < kClasses; ++c) {
+      if (next_state(transition(static_cast<State>(s), static_cast<C>(c))) == kStartState) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+static_assert(no_code_point_leads_to_the_start(),
+              "kStartState no longer marks 'not synchronising'");
+// What makes the look-back short on real text: letters, ideographs, kana,
+// Hangul syllables and digits settle the state, and a space alone does not
+// (the class before the spaces still matters to LB14-LB17).
+static_assert(synchronises(C::AL) && synchronises(C::HL) && synchronises(C::ID) &&
+              synchronises(C::NU) && synchronises(C::H2) && synchronises(C::NS));
+static_assert(!synchronises(C::SP) && !synchronises(C::CM) && !synchronises(C::ZWJ));
+
+// The start of the code point that ends at `p`, inside well-formed UTF-8.
+inline const unsigned char* previous_code_point(const unsigned char* p) noexcept {
+  do {
+    --p;
+  } while (utf8::is_continuation(*p));
+  return p;
+}
+
+// The nearest known state at or before a position: after the last code
+// point of a synchronising class that ends there at the latest, or the
+// breaker's own position and state when there is none after it.
+struct KnownState {
+  const unsigned char* from;  // the state is known before this byte
+  State state;
+  // The start of the synchronising code point that ends at `from`, whose
+  // break is not decided from here; null when `from` is the breaker's own.
+  const unsigned char* sync;
+};
+
+// Looks back from `top`, a code point boundary, no further than `known`,
+// where the state is `known_state`.
+inline KnownState known_state_before(const unsigned char* top, const unsigned char* known,
+                                     State known_state) noexcept {
+  while (top > known) {
+    const unsigned char* const q = previous_code_point(top);
+    const State after = kSynchronised[static_cast<int>(line_break_class_at(q).c)];
+    if (after != kStartState) return {top, after, q};
+    top = q;
+  }
+  return {known, known_state, nullptr};
+}
+
+// From the known state `at`, takes the code points that start from there up
+// to and including the one at `top` (a code point boundary before `end`),
+// and returns the last break before one of them, or null.
+inline const unsigned char* last_break_up_to(const KnownState& at, const unsigned char* top,
+                                             const unsigned char* end) noexcept {
+  const unsigned char* found = nullptr;
+  State s = at.state;
+  for (const unsigned char* p = at.from; p <= top;) {
+    const ClassAt here = line_break_class_at(p);
+    const Transition t = transition(s, here.c);
+    p += here.length;
+    if (resolved(step_of(t), p, end) != Step::kNone) found = p - here.length;
+    s = next_state(t);
+  }
+  return found;
+}
+
+}  // namespace brenlow::unicode::line_break

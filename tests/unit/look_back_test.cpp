@@ -1,0 +1,151 @@
+// The line breaker looks back from each line's limit to the nearest code
+// point after which the state is known, instead of walking the line from its
+// start. Texts built to attack that, each with runs that cross the limits
+// (spaces, marks, ZWJ and regional indicators, whose state depends on what
+// came before; quotes and brackets with spaces, LB14-LB17; numbers with
+// separators and the look ahead of LB25; HL before HY or BA, LB21a), held
+// against the reference model at every limit and every width.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fast_services.h"
+#include "line_filler/fill_lines.h"
+#include "random_texts.h"
+#include "reference_model.h"
+#include "reference_wrap.h"
+#include "support/line_list.h"
+#include "taken_lines.h"
+#include "unicode/line_break/line_breaker.h"
+
+namespace {
+
+using brenlow::reference::fast_line_breaks;
+using brenlow::unicode::BreakOpportunity;
+using brenlow::unicode::LineBreaker;
+
+std::string repeated(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i)
+    out += piece;
+  return out;
+}
+
+// Pieces whose state reaches back: long runs of the classes that carry
+// context, each after the classes it carries (OP, QU, CL, CP, B2 and a
+// ZW before spaces; letters, spaces and emoji before marks and ZWJ;
+// regional indicators odd and even), numbers with separators, prefixes and
+// postfixes around brackets with marks, and Hebrew letters before hyphens.
+std::vector<std::string> attacking_pieces() {
+  const std::string marks = "\u0301\u0308";
+  return {"a",
+          "word",
+          " ",
+          repeated(" ", 9),
+          repeated(" ", 40),
+          "(",
+          "[ ",
+          "\"",
+          "\u201C",
+          "\u00AB ",
+          ")",
+          "]",
+          "\u300D",
+          "\u3001",
+          "\u30FC",
+          "\u3005",
+          "\u2014",
+          "\u2014  \u2014",
+          "\u200B",
+          "\u200B   ",
+          "\u0301",
+          repeated("\u0301", 20),
+          repeated("\u0301", 7) + " ",
+          "\u200D",
+          repeated("\u200D", 15),
+          "\U0001F468\u200D\U0001F469\u200D\U0001F467",
+          "\U0001F44D\U0001F3FF",
+          "\U0001F1E6",
+          repeated("\U0001F1E6", 7),
+          repeated("\U0001F1E9\U0001F1EA", 4),
+          "1",
+          "12,345.67",
+          repeated("9.", 8),
+          "1/2",
+          "$",
+          "%",
+          "\u20AC",
+          "$(" + marks + "1",
+          "$(" + marks + "a",
+          "%\uFF08" + repeated("\u0301", 12) + "2",
+          "(12)%",
+          "-5",
+          ".",
+          ",",
+          "/",
+          ":",
+          "!",
+          "?",
+          "-",
+          "\u05D0",
+          "\u05D0\u05D1-",
+          "\u05D2\u05B7\u05BC-",
+          "\u05D3\u00AD",
+          "\u05D4 -",
+          "\u05D5\u2010",
+          "\u4E00",
+          "\u3042",
+          "\uD55C",
+          "\n",
+          "\r\n",
+          "\t",
+          "\u00A0",
+          "\u2060"};
+}
+
+std::vector<std::string> attacking_texts() {
+  return brenlow::test::random_texts(attacking_pieces(), 600, 30, 2718);
+}
+
+// One call of next_beyond() from the start, at every limit: it gives the
+// first opportunity beyond the limit and moves `last` to the last one at or
+// before it, however far back that lies.
+TEST(LookBack, FindsTheOpportunitiesAroundEveryLimit) {
+  for (const std::string& text : attacking_texts()) {
+    const auto all = brenlow::reference::line_breaks(text);
+    ASSERT_EQ(fast_line_breaks(text), all) << text;
+    for (std::size_t limit = 0; limit <= text.size(); ++limit) {
+      LineBreaker breaker(text);
+      std::size_t last = SIZE_MAX;
+      BreakOpportunity beyond{};
+      const bool got = breaker.next_beyond(limit, last, beyond);
+      std::size_t expected_last = SIZE_MAX;
+      std::size_t i = 0;
+      while (i < all.size() && all[i].offset <= limit)
+        expected_last = all[i++].offset;
+      ASSERT_EQ(last, expected_last) << text << " at limit " << limit;
+      ASSERT_EQ(got, i < all.size()) << text << " at limit " << limit;
+      if (got) {
+        ASSERT_EQ(beyond.offset, all[i].offset) << text << " at limit " << limit;
+        ASSERT_EQ(beyond.mandatory, all[i].mandatory) << text << " at limit " << limit;
+      }
+    }
+  }
+}
+
+// The lines of the filler at every width, against the reference model's
+// wrap: each line's look-back starts where the last one's walk ended.
+TEST(LookBack, FillsTheLinesOfTheRulesAtEveryWidth) {
+  for (const std::string& text : attacking_texts()) {
+    for (std::uint32_t width = 0; width <= text.size() + 1; ++width) {
+      brenlow::LineList lines(SIZE_MAX);
+      brenlow::fill_lines(text, width, lines);
+      ASSERT_EQ(brenlow::test::take_strings(lines), brenlow::reference::wrap_lines(text, width))
+          << text << " at width " << width;
+    }
+  }
+}
+
+}  // namespace
