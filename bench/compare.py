@@ -26,7 +26,8 @@ NOT_LIKE_FOR_LIKE = {"thai"}
 CORPUS_ORDER = ["english", "japanese", "chinese", "korean", "thai", "arabic", "russian", "hindi",
                 "german", "greek", "hebrew", "vietnamese", "mixed"]
 SHAPE_ORDER = ["prose_mixed", "no_break_ascii", "no_break_thai", "open_spaces", "combining_marks",
-               "regional_indicators", "zwj_chain", "crlf", "width_0", "width_max"]
+               "regional_indicators", "zwj_chain", "crlf", "space_runs", "mark_runs", "zwj_runs",
+               "quote_bracket_spaces", "number_separators", "hebrew_hyphens", "width_0", "width_max"]
 
 
 def ordered(names, order):

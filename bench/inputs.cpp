@@ -63,6 +63,16 @@ const std::vector<Shape>& shapes() {
       {"regional_indicators", "regional indicators, flags back to back", 80, 64 * kMiB},
       {"zwj_chain", "one emoji ZWJ sequence: woman (ZWJ woman)*", 80, 64 * kMiB},
       {"crlf", "CR LF repeated", 80, 64 * kMiB},
+      // Runs of the classes whose state depends on what came before, each
+      // longer than the width, so that the look-back from a limit inside
+      // them has to go back to their start.
+      {"space_runs", "a word then 150 spaces, repeated", 80, 64 * kMiB},
+      {"mark_runs", "a letter with 100 U+0301 then a space, repeated", 80, 64 * kMiB},
+      {"zwj_runs", "a letter with 60 ZWJ then a space, repeated", 80, 64 * kMiB},
+      {"quote_bracket_spaces", "QU, CL, B2 then 100 spaces before OP, NS, B2 (LB15-LB17)", 80,
+       64 * kMiB},
+      {"number_separators", "numbers with separators and affixes (LB25)", 80, 64 * kMiB},
+      {"hebrew_hyphens", "Hebrew letters and hyphens, no break after them (LB21a)", 80, 64 * kMiB},
       {"width_0", "the multilingual corpus at width 0", 0, 16 * kMiB},
       {"width_max", "the multilingual corpus at width 4294967295", 4294967295u, 64 * kMiB},
   };
@@ -104,6 +114,36 @@ std::string make_shape(const Shape& shape, std::size_t size) {
     return out;
   }
   if (name == "crlf") return repeat_to("\r\n", size);
+  const std::string spaces_100(100, ' ');
+  if (name == "space_runs") return repeat_to("word" + std::string(150, ' '), size);
+  if (name == "mark_runs") {
+    std::string piece = "a";
+    for (int i = 0; i < 100; ++i)
+      piece += "\xCC\x81";
+    return repeat_to(piece + " ", size);
+  }
+  if (name == "zwj_runs") {
+    std::string piece = "a";
+    for (int i = 0; i < 60; ++i)
+      piece += "\xE2\x80\x8D";
+    return repeat_to(piece + " ", size);
+  }
+  if (name == "quote_bracket_spaces") {
+    // x" ... (   x) ... U+30FC   x U+2014 ... U+2014
+    return repeat_to("x\"" + spaces_100 + "(x)" + spaces_100 + "\xE3\x83\xBCx\xE2\x80\x94" +
+                         spaces_100 + "\xE2\x80\x94",
+                     size);
+  }
+  if (name == "number_separators") {
+    std::string piece = "$(12,345.67)% ";
+    for (int i = 0; i < 60; ++i)
+      piece += "1.";
+    return repeat_to(piece + "5 ", size);
+  }
+  if (name == "hebrew_hyphens") {
+    // U+05D0 U+05D1 HY, U+05D2 BA (U+2010), over and over, without a space.
+    return repeat_to("\xD7\x90\xD7\x91-\xD7\x92\xE2\x80\x90", size);
+  }
   std::fprintf(stderr, "unknown shape %s\n", shape.name);
   std::exit(2);
 }

@@ -106,6 +106,14 @@ bool LineBreaker::look_back(std::size_t limit, std::size_t& last, BreakOpportuni
   const unsigned char* noted = nullptr;
   Progress taken{p, s, nullptr, nullptr, false};
   while (taken.beyond == nullptr && p < end_) {
+    if (kQuietAscii[*p] && is_quiet_state(s)) {
+      // A run of ASCII letters and digits after one of them: no break.
+      while (p + 1 < end_ && kQuietAscii[p[1]])
+        ++p;
+      s = kSynchronised[static_cast<int>(kAsciiLineBreakClasses[*p])];
+      ++p;
+      continue;
+    }
     taken = general_step(scan, p, s);
     p = taken.next;
     s = taken.state;
@@ -113,10 +121,8 @@ bool LineBreaker::look_back(std::size_t limit, std::size_t& last, BreakOpportuni
   }
   pos_ = p;
   state_ = s;
-  while (noted == nullptr && at.sync != nullptr) {
-    top = at.sync;
-    at = known_state_before(top, known, known_state);
-    noted = last_break_up_to(at, top, end_);
+  if (noted == nullptr && at.sync != nullptr) {
+    noted = last_break_back_from(at.sync, known, known_state, end_);
   }
   if (noted == nullptr) noted = left.noted;
   if (noted != nullptr) last = static_cast<std::size_t>(noted - begin_);

@@ -81,6 +81,49 @@ static_assert(synchronises(C::AL) && synchronises(C::HL) && synchronises(C::ID) 
               synchronises(C::NU) && synchronises(C::H2) && synchronises(C::NS));
 static_assert(!synchronises(C::SP) && !synchronises(C::CM) && !synchronises(C::ZWJ));
 
+// ASCII letters and digits: after one of them, the next neither breaks
+// (LB23, LB25, LB28) nor leaves a state other than its own class's, so a
+// run of them is passed a byte at a time with no table.
+constexpr bool quiet_class(C c) {
+  return c == C::AL || c == C::NU;
+}
+
+constexpr std::array<bool, 256> quiet_ascii_bytes() {
+  std::array<bool, 256> quiet{};
+  for (int byte = 0; byte < 0x80; ++byte)
+    quiet[byte] = quiet_class(kAsciiLineBreakClasses[byte]) &&
+                  (('0' <= byte && byte <= '9') || ('a' <= (byte | 0x20) && (byte | 0x20) <= 'z'));
+  return quiet;
+}
+
+inline constexpr std::array<bool, 256> kQuietAscii = quiet_ascii_bytes();
+
+constexpr bool quiet_classes_follow_each_other_quietly() {
+  for (const C a : {C::AL, C::NU}) {
+    if (!synchronises(a)) return false;
+    for (const C b : {C::AL, C::NU}) {
+      const Transition t = transition(kSynchronised[static_cast<int>(a)], b);
+      if (step_of(t) != Step::kNone || next_state(t) != kSynchronised[static_cast<int>(b)]) {
+        return false;
+      }
+    }
+  }
+  for (int byte = 0; byte < 256; ++byte) {
+    if (kQuietAscii[byte] && (byte >= 0x80 || !quiet_class(kAsciiLineBreakClasses[byte]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+static_assert(quiet_classes_follow_each_other_quietly());
+
+// After a letter or digit with nothing else going on.
+constexpr bool is_quiet_state(State s) {
+  return s == kSynchronised[static_cast<int>(C::AL)] || s == kSynchronised[static_cast<int>(C::NU)];
+}
+static_assert(kQuietAscii['a'] && kQuietAscii['Z'] && kQuietAscii['0'] && !kQuietAscii[' ']);
+
 // The start of the code point that ends at `p`, inside well-formed UTF-8.
 inline const unsigned char* previous_code_point(const unsigned char* p) noexcept {
   do {
@@ -128,6 +171,53 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
     s = next_state(t);
   }
   return found;
+}
+
+// The last break at or before the code point at `top`, which starts a
+// synchronising code point whose own break is not yet decided, looking back
+// no further than `known`, where the state is `known_state`; or null. Where
+// a synchronising code point comes before another, the break between them
+// follows from the pair alone, so runs of letters are read backwards once,
+// one class a code point.
+inline const unsigned char* last_break_back_from(const unsigned char* top,
+                                                 const unsigned char* known, State known_state,
+                                                 const unsigned char* end) noexcept {
+  ClassAt at_top = line_break_class_at(top);
+  while (top > known) {
+    if (quiet_class(at_top.c) && kQuietAscii[top[-1]]) {
+      // No break before `top` in a run of them; the class at the run's
+      // start is its first byte's.
+      do {
+        --top;
+      } while (top > known && kQuietAscii[top[-1]]);
+      at_top = {kAsciiLineBreakClasses[*top], 1};
+      continue;
+    }
+    const unsigned char* const q = previous_code_point(top);
+    const ClassAt before = line_break_class_at(q);
+    const State after = kSynchronised[static_cast<int>(before.c)];
+    if (after == kStartState) {
+      // The state before `top` reaches further back.
+      const KnownState at = known_state_before(q, known, known_state);
+      if (const unsigned char* found = last_break_up_to(at, top, end); found != nullptr) {
+        return found;
+      }
+      if (at.sync == nullptr) return nullptr;
+      top = at.sync;
+      at_top = line_break_class_at(top);
+      continue;
+    }
+    const Transition t = transition(after, at_top.c);
+    if (step_of(t) != Step::kNone &&
+        resolved(step_of(t), top + at_top.length, end) != Step::kNone) {
+      return top;
+    }
+    top = q;
+    at_top = before;
+  }
+  // At the breaker's own position: its state decides.
+  const Transition t = transition(known_state, at_top.c);
+  return resolved(step_of(t), top + at_top.length, end) != Step::kNone ? top : nullptr;
 }
 
 }  // namespace brenlow::unicode::line_break
