@@ -8,7 +8,6 @@
 
 #include "unicode/data/line_break_by_bytes.h"
 #include "unicode/data/properties.h"
-#include "unicode/line_break/fast/alphabet_runs.h"
 #include "unicode/line_break/fast/ascii_prose.h"
 #include "unicode/line_break/fast/script_letters.h"
 #include "unicode/line_break/fast/script_words.h"
@@ -32,30 +31,6 @@ TEST(LineBreakByBytes, GivesTheClassAndLengthOfEveryScalarValue) {
   }
 }
 
-// The alphabet runs skip two-byte sequences by their lead byte alone: every
-// code point of those leads must be a letter (AL) or a mark (CM), and the
-// vector test must say what is_alphabet_byte() says of every byte, wherever
-// it falls in a block.
-TEST(LineBreakByBytes, AlphabetLeadsHoldOnlyLettersAndMarks) {
-  int leads = 0;
-  for (int lead = 0xC2; lead < 0xE0; ++lead) {
-    if (!brenlow::unicode::line_break::is_alphabet_lead(static_cast<unsigned char>(lead))) continue;
-    ++leads;
-    for (int second = 0x80; second < 0xC0; ++second) {
-      const char32_t cp = static_cast<char32_t>((lead & 0x1F) << 6 | (second & 0x3F));
-      const auto c = line_break_class(cp);
-      EXPECT_TRUE(c == brenlow::unicode::LineBreakClass::AL ||
-                  c == brenlow::unicode::LineBreakClass::CM)
-          << std::hex << static_cast<std::uint32_t>(cp);
-    }
-  }
-  EXPECT_EQ(leads, 8 + 1 + 8);
-  // The three-byte letters they take with them: Latin Extended Additional.
-  for (char32_t cp = 0x1E00; cp <= 0x1EFF; ++cp)
-    EXPECT_EQ(line_break_class(cp), brenlow::unicode::LineBreakClass::AL)
-        << std::hex << static_cast<std::uint32_t>(cp);
-}
-
 // The prose chunks take the letters of these leads for ASCII letters: every
 // code point of them must be AL.
 TEST(LineBreakByBytes, ProseLetterLeadsHoldOnlyLetters) {
@@ -70,23 +45,6 @@ TEST(LineBreakByBytes, ProseLetterLeadsHoldOnlyLetters) {
     }
   }
   EXPECT_EQ(leads, 8 + 4 + 3);
-}
-
-TEST(LineBreakByBytes, AlphabetRunsStopAtTheFirstOtherByte) {
-  using brenlow::unicode::line_break::is_alphabet_byte;
-  using brenlow::unicode::line_break::skip_alphabet_run;
-  for (int byte = 0; byte < 256; ++byte) {
-    for (int at = 0; at < 40; ++at) {
-      std::string text(40, 'a');
-      text[at] = static_cast<char>(byte);
-      const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-      const unsigned char* const stop = skip_alphabet_run(p, p + text.size());
-      const auto expected = is_alphabet_byte(static_cast<unsigned char>(byte))
-                                ? text.size()
-                                : static_cast<std::size_t>(at);
-      ASSERT_EQ(static_cast<std::size_t>(stop - p), expected) << "byte " << byte << " at " << at;
-    }
-  }
 }
 
 // The scripts whose words and spaces are taken a block at a time, with the
@@ -238,9 +196,7 @@ TEST(LineBreakByBytes, LetterRunsStopAtTheFirstOtherCodePoint) {
       {"Arabic", words_of(Arabic{}), true, U"\u0627\u064E\u0620\u065F\u066E\u06BF",
        U"a \u060C\u061F\u0660\u066A\u066D\u06C0\u0939\u05D0\U0001F600"},
       {"Hebrew", words_of(Hebrew{}), true, U"\u05D0\u05EA\u05E9",
-       U"a \u05BE\u05C3\u0591\u05EB\u05F0\u0627\u1EA0\U0001F600"},
-      {"Latin", skip_alphabet_run, false, U"a\u1EA0\u00E9\u1EF9\u1E00z\u0431",
-       U" .\u1100\u1DFF\u1F00\u2000\u0E01\u05D0\U0001F600"}};
+       U"a \u05BE\u05C3\u0591\u05EB\u05F0\u0627\u1EA0\U0001F600"}};
   for (const Script& script : scripts) {
     for (const char32_t other : script.others) {
       for (int at = 0; at < 20; ++at) {

@@ -13,7 +13,6 @@
 #pragma once
 
 #include "unicode/data/line_break_by_bytes.h"
-#include "unicode/line_break/fast/alphabet_runs.h"
 #include "unicode/line_break/fast/ascii_letters.h"
 #include "unicode/line_break/fast/ascii_prose.h"
 #include "unicode/line_break/fast/script_letters.h"
@@ -55,21 +54,6 @@ constexpr bool every_sequence_taken(Taken taken, Holds holds) {
 constexpr auto keeps(State s) {
   return [s](C c) { return transition(s, c) == s; };
 }
-
-// Alphabet runs (alphabet_runs.h) skip, in the plain state of AL, every
-// code point under the alphabet leads and of Latin Extended Additional.
-static_assert(every_sequence_taken(
-    [](const unsigned char* b) {
-      return is_alphabet_lead(b[0]) || is_latin_extended_additional(b, b + 4);
-    },
-    keeps(kLetterState)));
-
-// After HL, letter words (letter_words.h) take a code point under the
-// letter leads as a letter that starts a run in the plain state of AL: no
-// break before it, and no mark among them (a mark would attach to the HL).
-static_assert(every_sequence_taken(
-    [](const unsigned char* b) { return prose::is_letter_lead(b[0]); },
-    [](C c) { return transition(plain_state(C::HL), c) == plain_state(C::AL); }));
 
 // The prose chunks (ascii_prose.h) take the letters of more bytes as 'a'
 // and the curly quotes as '"', in every state.

@@ -10,9 +10,8 @@
 #include <initializer_list>
 
 #include "unicode/data/line_break_by_bytes.h"
-#include "unicode/line_break/fast/alphabet_runs.h"
-#include "unicode/line_break/fast/ascii_prose.h"
 #include "unicode/line_break/fast/ascii_letters.h"
+#include "unicode/line_break/fast/ascii_prose.h"
 #include "unicode/line_break/fast/script_words.h"
 #include "unicode/line_break/state_table.h"
 #include "unicode/line_break/walk.h"
@@ -88,7 +87,7 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
     const unsigned char lead = *p;
     if (lead < 0x80) {
       if (is_ascii_letter(lead)) {
-        p = skip_alphabet_run(p + 1, end);
+        p = skip_ascii_letters(p + 1, end);
         s = kLetterState;
         continue;
       }
@@ -115,24 +114,15 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
     WordsTaken words{p, noted, nullptr};
     if (s == kLetterState) {
       // E0 leads Thai and the other scripts of India too: those go on by
-      // code point. E1 leads Latin Extended Additional among other blocks.
+      // code point.
       if (lead == 0xE0 && (p[1] == 0xA4 || p[1] == 0xA5)) {
         words = script_words<Devanagari>(scan, p, noted);
       } else if (lead >= 0xD8 && lead <= 0xDA) {
         words = script_words<Arabic>(scan, p, noted);
-      } else if (is_alphabet_lead(lead) || lead == 0xE1) {
-        words.next = skip_alphabet_run(p, end);
       }
     } else if (lead == 0xD7) {
       // Hebrew letters after HL keep its plain state.
       words = script_words<Hebrew>(scan, p, noted);
-    } else if (prose::is_letter_lead(lead)) {
-      // After HL, only a lead whose every code point is a letter (AL) may
-      // start a run in the plain state of AL: a mark attaches to the HL
-      // (LB9), and so does one of the Cyrillic marks under D2.
-      p = skip_alphabet_run(p + 2, end);
-      s = kLetterState;
-      continue;
     }
     if (words.beyond != nullptr) return {words.next, s, words.noted, words.beyond, words.mandatory};
     noted = words.noted;
