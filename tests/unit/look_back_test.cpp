@@ -37,7 +37,8 @@ std::string repeated(const std::string& piece, int times) {
 // context, each after the classes it carries (OP, QU, CL, CP, B2 and a
 // ZW before spaces; letters, spaces and emoji before marks and ZWJ;
 // regional indicators odd and even), numbers with separators, prefixes and
-// postfixes around brackets with marks, and Hebrew letters before hyphens.
+// postfixes around brackets with marks, Hebrew letters before hyphens, and
+// the letters of two and three bytes that are passed by their bytes.
 std::vector<std::string> attacking_pieces() {
   const std::string marks = "\u0301\u0308";
   return {"a",
@@ -95,6 +96,11 @@ std::vector<std::string> attacking_pieces() {
           "\u05D3\u00AD",
           "\u05D4 -",
           "\u05D5\u2010",
+          "\u0441\u043B\u043E\u0432\u043E",
+          "\u03C9\u00E9",
+          "vi\u1EC7t",
+          "\u0436\u0483-",
+          "\u00E9\u0301",
           "\u4E00",
           "\u3042",
           "\uD55C",

@@ -106,12 +106,10 @@ bool LineBreaker::look_back(std::size_t limit, std::size_t& last, BreakOpportuni
   const unsigned char* noted = nullptr;
   Progress taken{p, s, nullptr, nullptr, false};
   while (taken.beyond == nullptr && p < end_) {
-    if (kQuietAscii[*p] && is_quiet_state(s)) {
-      // A run of ASCII letters and digits after one of them: no break.
-      while (p + 1 < end_ && kQuietAscii[p[1]])
-        ++p;
-      s = kSynchronised[static_cast<int>(kAsciiLineBreakClasses[*p])];
-      ++p;
+    if ((kQuietAscii[*p] || prose::is_letter_lead(*p)) && is_quiet_state(s)) {
+      // Letters and digits after one of them: no break.
+      p = skip_word_letters(p, end_);
+      s = kSynchronised[static_cast<int>(word_letter_class(p[-1]))];
       continue;
     }
     taken = general_step(scan, p, s);

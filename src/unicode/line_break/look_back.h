@@ -8,6 +8,7 @@
 
 #include "support/utf8.h"
 #include "unicode/data/line_break_by_bytes.h"
+#include "unicode/line_break/fast/ascii_prose.h"
 #include "unicode/line_break/general_step.h"
 #include "unicode/line_break/state_table.h"
 #include "unicode/line_break/walk.h"
@@ -124,6 +125,49 @@ constexpr bool is_quiet_state(State s) {
 }
 static_assert(kQuietAscii['a'] && kQuietAscii['Z'] && kQuietAscii['0'] && !kQuietAscii[' ']);
 
+// The letters the look-back passes by their bytes after a letter or digit:
+// quiet ASCII, the two-byte letters under the leads that hold only AL and,
+// forwards, the three-byte letters of Latin Extended Additional (both
+// proven AL in fast/byte_claims.h).
+inline const unsigned char* skip_word_letters(const unsigned char* p,
+                                              const unsigned char* end) noexcept {
+  while (p < end) {
+    const unsigned char lead = *p;
+    if (kQuietAscii[lead]) {
+      ++p;
+    } else if (prose::is_letter_lead(lead)) {
+      p += 2;
+    } else if (lead == 0xE1 && prose::is_extended_letter(lead, p[1])) {
+      p += 3;
+    } else {
+      break;
+    }
+  }
+  return p;
+}
+
+// The class of such a letter or digit, by its first or last byte.
+constexpr C word_letter_class(unsigned char byte) noexcept {
+  return byte < 0x80 ? kAsciiLineBreakClasses[byte] : C::AL;
+}
+
+// The start of the run of quiet ASCII and two-byte letters that ends at
+// `top`, no further back than `floor` (a code point boundary).
+inline const unsigned char* word_letters_start(const unsigned char* top,
+                                               const unsigned char* floor) noexcept {
+  while (top > floor) {
+    const unsigned char byte = top[-1];
+    if (kQuietAscii[byte]) {
+      --top;
+    } else if (utf8::is_continuation(byte) && prose::is_letter_lead(top[-2])) {
+      top -= 2;
+    } else {
+      break;
+    }
+  }
+  return top;
+}
+
 // The start of the code point that ends at `p`, inside well-formed UTF-8.
 inline const unsigned char* previous_code_point(const unsigned char* p) noexcept {
   do {
@@ -179,18 +223,16 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
 // a synchronising code point comes before another, the break between them
 // follows from the pair alone, so runs of letters are read backwards once,
 // one class a code point.
-inline const unsigned char* last_break_back_from(const unsigned char* top,
-                                                 const unsigned char* known, State known_state,
-                                                 const unsigned char* end) noexcept {
+[[gnu::always_inline]] inline const unsigned char* last_break_back_from(
+    const unsigned char* top, const unsigned char* known, State known_state,
+    const unsigned char* end) noexcept {
   ClassAt at_top = line_break_class_at(top);
   while (top > known) {
-    if (quiet_class(at_top.c) && kQuietAscii[top[-1]]) {
-      // No break before `top` in a run of them; the class at the run's
-      // start is its first byte's.
-      do {
-        --top;
-      } while (top > known && kQuietAscii[top[-1]]);
-      at_top = {kAsciiLineBreakClasses[*top], 1};
+    if (quiet_class(at_top.c) && (kQuietAscii[top[-1]] || (utf8::is_continuation(top[-1]) &&
+                                                           prose::is_letter_lead(top[-2])))) {
+      // No break before `top` in a run of letters and digits.
+      top = word_letters_start(top, known);
+      at_top = {word_letter_class(*top), *top < 0x80 ? 1 : 2};
       continue;
     }
     const unsigned char* const q = previous_code_point(top);

@@ -16,6 +16,7 @@
 #include "unicode/line_break/fast/ascii_letters.h"
 #include "unicode/line_break/fast/ascii_prose.h"
 #include "unicode/line_break/fast/script_letters.h"
+#include "unicode/line_break/look_back.h"
 #include "unicode/line_break/state_table.h"
 
 namespace brenlow::unicode::line_break::claims {
@@ -65,6 +66,23 @@ static_assert(every_sequence_taken(
     [](C c) { return c == C::AL; }));
 static_assert(every_sequence_taken([](const unsigned char* b) { return prose::is_curly_quote(b); },
                                    [](C c) { return c == C::QU; }));
+
+// The look-back (look_back.h) passes the same letters after a letter or a
+// digit as letters of class AL: no break before them, and the plain state
+// of AL after them, from each state it passes them in.
+static_assert(every_sequence_taken(
+    [](const unsigned char* b) {
+      return prose::is_letter_lead(b[0]) || prose::is_extended_letter(b[0], b[1]);
+    },
+    [](C c) {
+      for (const C before : {C::AL, C::NU}) {
+        const State s = kSynchronised[static_cast<int>(before)];
+        if (!is_quiet_state(s) || transition(s, c) != kSynchronised[static_cast<int>(C::AL)]) {
+          return false;
+        }
+      }
+      return word_letter_class(0xC3) == C::AL;
+    }));
 
 // The script words (script_words.h) take, in the plain state of a script's
 // letters, its letters and marks without a break or a change of state, and
