@@ -38,7 +38,8 @@ std::string repeated(const std::string& piece, int times) {
 // ZW before spaces; letters, spaces and emoji before marks and ZWJ;
 // regional indicators odd and even), numbers with separators, prefixes and
 // postfixes around brackets with marks, Hebrew letters before hyphens, and
-// the letters of two and three bytes that are passed by their bytes.
+// the letters of two and three bytes (Devanagari's with its marks) that are
+// passed by their bytes.
 std::vector<std::string> attacking_pieces() {
   const std::string marks = "\u0301\u0308";
   return {"a",
@@ -101,6 +102,10 @@ std::vector<std::string> attacking_pieces() {
           "vi\u1EC7t",
           "\u0436\u0483-",
           "\u00E9\u0301",
+          "\u0939\u093F\u0928\u094D\u0926\u0940",
+          "\u093F\u0928\u094D",
+          "\u0915\u093C\u0964",
+          "\u0966\u0967",
           "\u4E00",
           "\u3042",
           "\uD55C",

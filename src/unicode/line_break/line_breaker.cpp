@@ -106,6 +106,13 @@ bool LineBreaker::look_back(std::size_t limit, std::size_t& last, BreakOpportuni
   const unsigned char* noted = nullptr;
   Progress taken{p, s, nullptr, nullptr, false};
   while (taken.beyond == nullptr && p < end_) {
+    if (s == plain_state(C::AL) && end_ - p >= 3 && Devanagari::is_letter(p)) {
+      // Devanagari letters and marks keep the state of a letter.
+      do {
+        p += 3;
+      } while (end_ - p >= 3 && Devanagari::is_letter(p));
+      continue;
+    }
     if ((kQuietAscii[*p] || prose::is_letter_lead(*p)) && is_quiet_state(s)) {
       // Letters and digits after one of them: no break.
       p = skip_word_letters(p, end_);

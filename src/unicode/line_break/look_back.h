@@ -9,6 +9,7 @@
 #include "support/utf8.h"
 #include "unicode/data/line_break_by_bytes.h"
 #include "unicode/line_break/fast/ascii_prose.h"
+#include "unicode/line_break/fast/script_letters.h"
 #include "unicode/line_break/general_step.h"
 #include "unicode/line_break/state_table.h"
 #include "unicode/line_break/walk.h"
@@ -123,6 +124,7 @@ static_assert(quiet_classes_follow_each_other_quietly());
 constexpr bool is_quiet_state(State s) {
   return s == kSynchronised[static_cast<int>(C::AL)] || s == kSynchronised[static_cast<int>(C::NU)];
 }
+static_assert(kSynchronised[static_cast<int>(C::AL)] == plain_state(C::AL));
 static_assert(kQuietAscii['a'] && kQuietAscii['Z'] && kQuietAscii['0'] && !kQuietAscii[' ']);
 
 // The letters the look-back passes by their bytes after a letter or digit:
@@ -233,6 +235,29 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
       // No break before `top` in a run of letters and digits.
       top = word_letters_start(top, known);
       at_top = {word_letter_class(*top), *top < 0x80 ? 1 : 2};
+      continue;
+    }
+    if (quiet_class(at_top.c) && top - known >= 3 && Devanagari::is_letter(top - 3)) {
+      // Back over a Devanagari word: no break after its first letter that
+      // may start a word, as its letters and marks keep that letter's
+      // state.
+      const unsigned char* start = top;
+      const unsigned char* word = nullptr;
+      while (start - known >= 3 && Devanagari::is_letter(start - 3)) {
+        start -= 3;
+        if (Devanagari::is_word_start(start)) word = start;
+      }
+      if (word == start) {
+        top = word;
+        at_top = {C::AL, 3};
+        continue;
+      }
+      // Marks open it: their state comes from before it.
+      const KnownState at = known_state_before(start, known, known_state);
+      const unsigned char* const found = last_break_up_to(at, word != nullptr ? word : top, end);
+      if (found != nullptr || at.sync == nullptr) return found;
+      top = at.sync;
+      at_top = line_break_class_at(top);
       continue;
     }
     const unsigned char* const q = previous_code_point(top);

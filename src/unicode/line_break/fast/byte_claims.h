@@ -84,6 +84,14 @@ static_assert(every_sequence_taken(
       return word_letter_class(0xC3) == C::AL;
     }));
 
+// Looking back over a Devanagari word, the look-back takes the state after
+// its first letter that may start a word as the plain state of AL: they are
+// all AL, and its letters and marks keep that state (script_words_hold
+// below).
+static_assert(
+    every_sequence_taken([](const unsigned char* b) { return Devanagari::is_word_start(b); },
+                         [](C c) { return c == C::AL; }));
+
 // The script words (script_words.h) take, in the plain state of a script's
 // letters, its letters and marks without a break or a change of state, and
 // a space or a line feed before a word start as a break before it (after
