@@ -88,10 +88,24 @@ inline WindowBreaks LineBreaker::from_window(const unsigned char* stop) noexcept
 // The look-back: from the nearest known state before the limit, forwards
 // past it to the first break beyond; then, while none was found within the
 // limit, the code points before, one known state at a time, never behind
-// the breaker's position. Taken when the limit lies at least this far ahead.
+// the breaker's position. Taken when the limit lies at least this far ahead
+// (at width 20 the forward paths are as fast; at 80 the look-back is faster
+// by about 1.2 times, and 64 loses some of that), and at the end.
 inline constexpr std::size_t kLookBackFrom = 32;
 
-bool LineBreaker::look_back(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept {
+[[gnu::noinline]] bool LineBreaker::look_back(std::size_t limit, std::size_t& last,
+                                              BreakOpportunity& out) noexcept {
+  const auto size = static_cast<std::size_t>(end_ - begin_);
+  if (limit >= size) {
+    // The rest fits: whatever lies before the end, the end (LB3) is the last
+    // opportunity within the limit, and there is none beyond it.
+    if (done_ || size == 0) return false;
+    done_ = true;
+    pos_ = end_;
+    window_from_ = window_end_;
+    last = size;
+    return false;
+  }
   const unsigned char* const known = pos_;
   const State known_state = state_;
   const Scan scan{begin_, end_, begin_ + limit + 1};  // limit < the text's size
@@ -147,19 +161,8 @@ bool LineBreaker::look_back(std::size_t limit, std::size_t& last, BreakOpportuni
 // caller looking for the last one that fits is not called back for each.
 bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
                               BreakOpportunity& out) noexcept {
-  const auto size = static_cast<std::size_t>(end_ - begin_);
-  if (limit >= size) {
-    // The rest fits: whatever lies before the end, the end (LB3) is the last
-    // opportunity within the limit, and there is none beyond it.
-    if (done_ || size == 0) return false;
-    done_ = true;
-    pos_ = end_;
-    window_from_ = window_end_;
-    last = size;
-    return false;
-  }
-  if (limit - static_cast<std::size_t>(pos_ - begin_) >= kLookBackFrom &&
-      limit > static_cast<std::size_t>(pos_ - begin_)) {
+  // A limit far ahead, or at or past the end: no need to walk up to it.
+  if (limit >= static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom) {
     return look_back(limit, last, out);
   }
   const Scan scan{begin_, end_, stop_for(begin_, end_, limit)};
@@ -204,8 +207,13 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
   }
   if (done_ || begin_ == end_) return false;
   done_ = true;
-  // LB3: the end of the text, beyond the limit (the rest fits otherwise).
-  out = {size, true};
+  // LB3: the end of the text.
+  const auto end = static_cast<std::size_t>(end_ - begin_);
+  if (end <= limit) {
+    last = end;
+    return false;
+  }
+  out = {end, true};
   return true;
 }
 
