@@ -1,5 +1,5 @@
-// What the processor running the library can do, for the paths that are
-// chosen per call.
+// What the processor running the library can do, and which of the vector
+// kernels the library runs: chosen once per process.
 #pragma once
 
 namespace brenlow::cpu {
@@ -15,5 +15,11 @@ inline bool has_avx2() noexcept {
   return false;
 #endif
 }
+
+// Whether the AVX2 kernels run (those the build has): when the processor
+// has AVX2, unless the environment variable BRENLOW_VECTORS is "sse2",
+// which lets one build run its SSE2 kernels too. Decided on the first call
+// and kept for the life of the process.
+bool use_avx2() noexcept;
 
 }  // namespace brenlow::cpu

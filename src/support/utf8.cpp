@@ -67,7 +67,7 @@ const unsigned char* check_until(const unsigned char* begin, const unsigned char
 
 std::size_t measure(const char* text) noexcept {
 #if defined(BRENLOW_UTF8_AVX2)
-  if (cpu::has_avx2()) return measure_avx2(text);
+  if (cpu::use_avx2()) return measure_avx2(text);
 #endif
   return measure_scalar(text);
 }

@@ -25,7 +25,7 @@ LineBreaker::LineBreaker(std::string_view text) noexcept
       end_(begin_ + text.size()),
       pos_(begin_) {
 #if defined(BRENLOW_PROSE_AVX2)
-  avx2_ = cpu::has_avx2();
+  avx2_ = cpu::use_avx2();
 #endif
 }
 
