@@ -106,6 +106,7 @@ inline constexpr std::size_t kLookBackFrom = 32;
     last = size;
     return false;
   }
+  if (counts_ != nullptr) ++counts_->looked_back;
   const unsigned char* const known = pos_;
   const State known_state = state_;
   const Scan scan{begin_, end_, begin_ + limit + 1};  // limit < the text's size
@@ -159,12 +160,9 @@ inline constexpr std::size_t kLookBackFrom = 32;
 // position the path that its byte and the state call for, the general step
 // when none does. Opportunities up to `limit` are only noted, so that a
 // caller looking for the last one that fits is not called back for each.
-bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
-                              BreakOpportunity& out) noexcept {
-  // A limit far ahead, or at or past the end: no need to walk up to it.
-  if (limit >= static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom) {
-    return look_back(limit, last, out);
-  }
+template <bool kCounting>
+[[gnu::always_inline]] inline bool LineBreaker::walk(std::size_t limit, std::size_t& last,
+                                                     BreakOpportunity& out) noexcept {
   const Scan scan{begin_, end_, stop_for(begin_, end_, limit)};
   const WindowBreaks left = from_window(scan.stop);
   const unsigned char* noted = left.noted;
@@ -177,6 +175,7 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
   while (beyond == nullptr && p < end_) {
     const unsigned paths = kPaths.by_state[s] & kPaths.by_lead[*p];
     Progress taken{p, s, nullptr, nullptr, false};  // nothing yet
+    [[maybe_unused]] PathCounts::Path took = PathCounts::kGeneralStep;
     if (paths != 0) {
       if ((paths & kProseChunks) != 0 && p >= chunks_from && prose_may_start(s, p, end_)) {
         const prose::Run run = prose_chunks(avx2_, end_, p, s, window_);
@@ -186,12 +185,23 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
           window_end_ = run.next;
           const WindowBreaks found = from_window(scan.stop);
           taken = {run.next, run.state, found.noted, found.beyond, found.mandatory};
+          if constexpr (kCounting) took = PathCounts::kProseChunks;
         }
       }
-      if (taken.next == p && (paths & kLetterWords) != 0) taken = letter_words(scan, p, s);
-      if (taken.next == p && (paths & kCjkRuns) != 0) taken = cjk_run(scan, p, s);
+      if (taken.next == p && (paths & kLetterWords) != 0) {
+        taken = letter_words(scan, p, s);
+        if constexpr (kCounting) took = PathCounts::kLetterWords;
+      }
+      if (taken.next == p && (paths & kCjkRuns) != 0) {
+        taken = cjk_run(scan, p, s);
+        if constexpr (kCounting) took = PathCounts::kCjkRuns;
+      }
     }
-    if (taken.next == p) taken = general_step(scan, p, s);
+    if (taken.next == p) {
+      taken = general_step(scan, p, s);
+      if constexpr (kCounting) took = PathCounts::kGeneralStep;
+    }
+    if constexpr (kCounting) counts_->bytes[took] += static_cast<std::size_t>(taken.next - p);
     p = taken.next;
     s = taken.state;
     if (taken.noted != nullptr) noted = taken.noted;
@@ -215,6 +225,15 @@ bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
   }
   out = {end, true};
   return true;
+}
+
+bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
+                              BreakOpportunity& out) noexcept {
+  // A limit far ahead, or at or past the end: no need to walk up to it.
+  if (limit >= static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom) {
+    return look_back(limit, last, out);
+  }
+  return counts_ == nullptr ? walk<false>(limit, last, out) : walk<true>(limit, last, out);
 }
 
 }  // namespace brenlow::unicode

@@ -18,6 +18,15 @@ struct BreakOpportunity {
   bool mandatory;      // after BK, CR, LF or NL (LB4, LB5), and at the end (LB3)
 };
 
+// How much of a text each path of the breaker took: the bytes taken by each
+// path of the forward walk, and the calls that looked back from the limit
+// instead. For the tests that keep every path in use.
+struct PathCounts {
+  enum Path { kGeneralStep, kProseChunks, kLetterWords, kCjkRuns, kPaths };
+  std::size_t bytes[kPaths] = {};
+  std::size_t looked_back = 0;
+};
+
 // Walks the break opportunities of well-formed UTF-8 text in one forward
 // pass. The text must be well-formed: nothing is checked on the way.
 class LineBreaker {
@@ -33,11 +42,18 @@ class LineBreaker {
   // `last` (which is left alone when there is none).
   bool next_beyond(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept;
 
+  // Counts into `counts` from now on (null: no longer).
+  void count_paths(PathCounts* counts) noexcept { counts_ = counts; }
+
  private:
   // The breaks of the prose window still to be given, split at `stop`; the
   // window keeps those after the first one from `stop` on.
   line_break::WindowBreaks from_window(const unsigned char* stop) noexcept;
 
+  // next_beyond() walking forwards from pos_, counting what each path took
+  // when asked to.
+  template <bool kCounting>
+  bool walk(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept;
   // next_beyond() for a limit well ahead of pos_, looking back from it.
   bool look_back(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept;
 
@@ -51,6 +67,7 @@ class LineBreaker {
   prose::Window window_;
   const unsigned char* window_from_ = nullptr;
   const unsigned char* window_end_ = nullptr;
+  PathCounts* counts_ = nullptr;
   bool done_ = false;
   [[maybe_unused]] bool avx2_ = false;  // the processor has AVX2, for the prose chunks
 };
