@@ -82,6 +82,18 @@ static_assert(no_code_point_leads_to_the_start(),
 static_assert(synchronises(C::AL) && synchronises(C::HL) && synchronises(C::ID) &&
               synchronises(C::NU) && synchronises(C::H2) && synchronises(C::NS));
 static_assert(!synchronises(C::SP) && !synchronises(C::CM) && !synchronises(C::ZWJ));
+// Looking back over a space, the break before it needs no look ahead (only
+// an OP after PR or PO does).
+constexpr bool a_space_needs_no_look_ahead() {
+  for (int s = 0; s < kStates; ++s) {
+    if (step_of(transition(static_cast<State>(s), C::SP)) == Step::kUnlessNumberFollows) {
+      return false;
+    }
+  }
+  return kAsciiLineBreakClasses[' '] == C::SP;
+}
+
+static_assert(a_space_needs_no_look_ahead());
 
 // ASCII letters and digits: after one of them, the next neither breaks
 // (LB23, LB25, LB28) nor leaves a state other than its own class's, so a
@@ -259,6 +271,24 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
       top = at.sync;
       at_top = line_break_class_at(top);
       continue;
+    }
+    if (top[-1] == ' ' && top - 1 > known) {
+      // A space between words: the word before it settles the state.
+      const unsigned char* const q = previous_code_point(top - 1);
+      const ClassAt before = line_break_class_at(q);
+      if (const State after = kSynchronised[static_cast<int>(before.c)]; after != kStartState) {
+        const Transition spaced = transition(after, C::SP);
+        const Transition t = transition(next_state(spaced), at_top.c);
+        if (step_of(t) != Step::kNone &&
+            resolved(step_of(t), top + at_top.length, end) != Step::kNone) {
+          return top;
+        }
+        // Before the space, only after a hard break (LB7).
+        if (step_of(spaced) != Step::kNone) return top - 1;
+        top = q;
+        at_top = before;
+        continue;
+      }
     }
     const unsigned char* const q = previous_code_point(top);
     const ClassAt before = line_break_class_at(q);
