@@ -36,9 +36,9 @@ bool LineBreaker::next(BreakOpportunity& out) noexcept {
 
 namespace {
 
-// The paths that may take the code point at a position: those that its
-// first byte and the state there both allow. The general step takes what
-// they do not.
+// The paths that may take the code point at a position: those whose entry
+// conditions its first byte and the state there both meet, as each path
+// states them. The general step takes what they do not.
 enum Path : std::uint8_t {
   kProseChunks = 1,
   kLetterWords = 2,
@@ -54,22 +54,15 @@ constexpr Paths make_paths() {
   Paths paths{};
   for (int number = 0; number < kStates; ++number) {
     const auto s = static_cast<State>(number);
-    if (kProse.start[s].allowed) paths.by_state[number] |= kProseChunks;
+    if (prose_chunks_may_start_in(s)) paths.by_state[number] |= kProseChunks;
     if (is_letter_state(s)) paths.by_state[number] |= kLetterWords;
     if (is_cjk_run_state(s)) paths.by_state[number] |= kCjkRuns;
   }
   for (int byte = 0; byte < 256; ++byte) {
     const auto lead = static_cast<unsigned char>(byte);
-    if (byte < 0x80 || prose::is_letter_lead(lead) || byte == 0xE1) {
-      paths.by_lead[byte] |= kProseChunks;
-    }
-    if ((byte >= 0x80 && byte < 0xF0) || lead == ' ' || is_ascii_letter(lead)) {
-      paths.by_lead[byte] |= kLetterWords;
-    }
-    if ((byte >= 0xE0 && byte < 0xF0) ||
-        (byte < 0x80 && in_cjk_run(kAsciiLineBreakClasses[byte]))) {
-      paths.by_lead[byte] |= kCjkRuns;
-    }
+    if (prose_chunks_may_start_at(lead)) paths.by_lead[byte] |= kProseChunks;
+    if (letter_words_may_start_at(lead)) paths.by_lead[byte] |= kLetterWords;
+    if (cjk_run_may_start_at(lead)) paths.by_lead[byte] |= kCjkRuns;
   }
   return paths;
 }

@@ -107,6 +107,12 @@ constexpr bool is_cjk_run_state(State s) {
   return false;
 }
 
+// The first bytes a run may start at: a three-byte sequence, or ASCII of a
+// class the runs take.
+constexpr bool cjk_run_may_start_at(unsigned char lead) {
+  return (lead >= 0xE0 && lead < 0xF0) || (lead < 0x80 && in_cjk_run(kAsciiLineBreakClasses[lead]));
+}
+
 // The class of the plain state `s`, undoing plain_state().
 constexpr C plain_class(State s) {
   return static_cast<C>((s - 1) / 4);

@@ -22,6 +22,12 @@ constexpr bool is_letter_state(State s) {
   return s == plain_state(C::AL) || s == plain_state(C::HL);
 }
 
+// The first bytes the loop below may start at: a letter or mark of two or
+// three bytes, an ASCII letter, or a space before a letter.
+constexpr bool letter_words_may_start_at(unsigned char lead) {
+  return (lead >= 0x80 && lead < 0xF0) || lead == ' ' || is_ascii_letter(lead);
+}
+
 constexpr std::uint64_t bit(C c) {
   return std::uint64_t{1} << static_cast<int>(c);
 }

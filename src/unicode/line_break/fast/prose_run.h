@@ -35,6 +35,16 @@ inline const unsigned char* not_prose_at(const unsigned char* p) noexcept {
   return may_be_prose ? nullptr : first;
 }
 
+// The entry conditions the dispatcher tests first: a state the chunks start
+// in, and a first byte of ASCII or of a letter they take (the E1 of Latin
+// Extended Additional among them).
+constexpr bool prose_chunks_may_start_in(State s) {
+  return kProse.start[s].allowed;
+}
+constexpr bool prose_chunks_may_start_at(unsigned char lead) {
+  return lead < 0x80 || prose::is_letter_lead(lead) || lead == 0xE1;
+}
+
 // Whether the prose chunks may start from state `s` at `p`.
 #if defined(__SSE2__)
 inline bool prose_may_start(State s, const unsigned char* p, const unsigned char* end) noexcept {
