@@ -90,7 +90,7 @@ constexpr bool a_space_needs_no_look_ahead() {
       return false;
     }
   }
-  return kAsciiLineBreakClasses[' '] == C::SP;
+  return kAsciiLineBreakClasses[int{' '}] == C::SP;
 }
 
 static_assert(a_space_needs_no_look_ahead());
