@@ -1,7 +1,8 @@
 // The fast LineBreaker and GraphemeBreaker, the splitter and trimming against
 // the reference model, on well-formed UTF-8. The first byte picks how the
 // rest becomes text, and the width the splitter cuts it at (the byte / 5,
-// 0..51):
+// 0..51), at which and at the byte itself (0..255) the line breaker is also
+// called as the line filler calls it:
 //   0  each byte picks a code point from a table that holds the first and the
 //      last code point of every combination of line-break class, grapheme
 //      class and White_Space that the tables contain, plus the ASCII and the
@@ -164,6 +165,37 @@ std::string pieces(const std::vector<std::string>& list) {
   return out;
 }
 
+// The calls the line filler makes at `width` (the limit a width past the
+// last cut, the last opportunity within it taken as the next cut), each
+// against the model's opportunities; empty when they agree.
+std::string filler_calls_differ(const std::string& text, const std::vector<LineBreak>& breaks,
+                                std::size_t width) {
+  brenlow::unicode::LineBreaker breaker(text);
+  std::size_t start = 0;
+  std::size_t last = 0;
+  std::size_t next = 0;  // the first opportunity not yet passed
+  while (text.size() - start > width) {
+    const std::size_t limit = start + width;
+    std::size_t expected_last = last;
+    while (next < breaks.size() && breaks[next].offset <= limit)
+      expected_last = breaks[next++].offset;
+    brenlow::unicode::BreakOpportunity beyond{};
+    const bool got = breaker.next_beyond(limit, last, beyond);
+    const std::string at = " at limit " + std::to_string(limit);
+    if (last != expected_last) return "last " + std::to_string(last) + at;
+    if (got != (next < breaks.size())) return "none beyond" + at;
+    if (!got) break;
+    if (beyond.offset != breaks[next].offset || beyond.mandatory != breaks[next].mandatory) {
+      return "beyond " + std::to_string(beyond.offset) + at;
+    }
+    if (beyond.offset == text.size()) break;
+    ++next;
+    start = last;
+    last = beyond.offset;
+  }
+  return {};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -183,6 +215,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     brenlow::fuzz::fail("line breaks differ\n  text  " + describe_text(code_points) + "\n  fast  " +
                         format(fast_breaks) + "\n  model " + format(model_breaks) + "\n  rules " +
                         rules(reference::line_break_decisions(code_points)));
+  }
+
+  // The look-back from each line's limit, at short widths and long.
+  for (const std::size_t width :
+       {std::size_t{size != 0 ? data[0] / 5u : 0u}, std::size_t{size != 0 ? data[0] : 0u}}) {
+    const std::string differ = filler_calls_differ(text, model_breaks, width);
+    if (!differ.empty()) {
+      brenlow::fuzz::fail("the line filler's calls differ at width " + std::to_string(width) +
+                          ": " + differ + "\n  text  " + describe_text(code_points) + "\n  model " +
+                          format(model_breaks));
+    }
   }
 
   const std::vector<std::size_t> model_ends = reference::grapheme_ends(text);
