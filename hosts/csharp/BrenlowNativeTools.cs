@@ -231,17 +231,20 @@ namespace Brenlow
                     continue;
                 }
                 string found = null;
-                for (int from = at, fromUnit = unit; budget >= 0;)
+                for (int from = at, fromUnit = unit; budget >= 0; --budget)
                 {
-                    int units;
-                    int same = Common(line, bytes + from, out units);
-                    budget -= same + 1;
-                    if (line[same] == 0)
+                    if (bytes[from] == *line)
                     {
-                        found = text.Substring(fromUnit, units);
-                        at = from + same;
-                        unit = fromUnit + units;
-                        break;
+                        int units;
+                        int same = Common(line, bytes + from, out units);
+                        budget -= same;
+                        if (line[same] == 0)
+                        {
+                            found = text.Substring(fromUnit, units);
+                            at = from + same;
+                            unit = fromUnit + units;
+                            break;
+                        }
                     }
                     int space = WhiteSpaceLength(bytes + from);
                     if (space == 0) break;
