@@ -10,8 +10,9 @@
 // 1 KiB and 1 MiB, at width 80. Calls: Wrap (a string), WrapBytes (UTF-8
 // bytes) and `peer`, the StringBuilder wrapper below, of the kind a C# user
 // would write instead. Each figure is the median over REPETITIONS (default
-// 9) batches of calls that take at least 20 ms each; the calls alternate
-// batch by batch, so that a change in the machine's load touches them alike.
+// 9) batches of calls that take at least 20 ms each, each batch started on a
+// collected heap; the calls alternate batch by batch, so that a change in
+// the machine's load touches them alike.
 //
 // --floor adds the rows `floor:Wrap` and `floor:WrapBytes`: the same lines
 // made from the input with their places known beforehand (a Substring, or a
@@ -123,6 +124,9 @@ static class CSharpBench
     // Nanoseconds a call over one batch.
     static double Time(Func<Text, int> call, Text text, int batch)
     {
+        // each batch from a collected heap, so that it pays for its own garbage only
+        GC.Collect();
+        GC.WaitForPendingFinalizers();
         var watch = Stopwatch.StartNew();
         for (int i = 0; i < batch; ++i) call(text);
         return watch.Elapsed.TotalMilliseconds * 1e6 / batch;
