@@ -3,8 +3,8 @@
 # library (Release) and both programs in BUILD_DIR, runs c_loop and
 # csharp_bench.cs in turns, ROUNDS times (default 3), each pinned to core
 # BENCH_CPU (default 1) with REPETITIONS batches a figure (default 5), and
-# prints the median of each figure over the rounds beside C# / C as a
-# markdown table. Needs cmake, a C compiler, mcs and mono. Raw rows stay in
+# prints a markdown table: the C call's median over the rounds, and for each
+# C# call the median over the rounds of its ratio to the C call. Needs cmake, a C compiler, mcs and mono. Raw rows stay in
 # BUILD_DIR/c.tsv and BUILD_DIR/csharp.tsv.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -34,7 +34,7 @@ done
 
 python3 - "$build/c.tsv" "$build/csharp.tsv" <<'PY'
 import statistics, sys
-rows = {}
+rows = {}  # (text, bytes, width) -> call -> one figure a round
 for path in sys.argv[1:]:
     for line in open(path):
         host, call, text, size, width, ns = line.rstrip("\n").split("\t")
@@ -43,8 +43,10 @@ calls = ["Wrap", "WrapBytes", "peer", "floor:Wrap", "floor:WrapBytes"]
 print("| text | bytes | width | C call | " + " | ".join(c.replace("floor:", "floor of ") for c in calls) + " |")
 print("|---|---:|---:|---:|" + "---:|" * len(calls))
 for (text, size, width), cells in sorted(rows.items(), key=lambda kv: (kv[0][1], kv[0][0])):
-    c = statistics.median(cells["wrap"])
-    ratios = ["%.2fx" % (statistics.median(cells[k]) / c) if k in cells else "" for k in calls]
-    shown = "%.2f µs" % (c / 1e3) if c < 1e6 else "%.2f ms" % (c / 1e6)
+    c = cells["wrap"]
+    # each round's ratio, then their median: the rounds ran minutes apart
+    ratios = ["%.2fx" % statistics.median(x / y for x, y in zip(cells[k], c)) if k in cells else "" for k in calls]
+    ns = statistics.median(c)
+    shown = "%.2f µs" % (ns / 1e3) if ns < 1e6 else "%.2f ms" % (ns / 1e6)
     print("| %s | %d | %d | %s | %s |" % (text, size, width, shown, " | ".join(ratios)))
 PY

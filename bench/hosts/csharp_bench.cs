@@ -51,12 +51,14 @@ static class CSharpBench
             return 2;
         }
         int repetitions = args.Length > 1 ? int.Parse(args[1], CultureInfo.InvariantCulture) : 9;
-        var texts = new List<Text> { Make("message", Encoding.UTF8.GetBytes(Message), 20) };
-        foreach (int size in new[] { 1 << 10, 1 << 20 })
-        {
-            foreach (string path in Directory.GetFiles(args[0], "*.txt").OrderBy(p => p, StringComparer.Ordinal))
-                texts.Add(Make(Path.GetFileNameWithoutExtension(path), Cut(File.ReadAllBytes(path), size), 80));
-        }
+        string[] files = Directory.GetFiles(args[0], "*.txt").OrderBy(p => p, StringComparer.Ordinal).ToArray();
+        // made one at a time, so that the heap holds only the text being timed
+        IEnumerable<Text> texts =
+            new[] { Tuple.Create("message", 0) }
+                .Concat(new[] { 1 << 10, 1 << 20 }.SelectMany(size => files.Select(f => Tuple.Create(f, size))))
+                .Select(t => t.Item2 == 0 ? Make("message", Encoding.UTF8.GetBytes(Message), 20)
+                                          : Make(Path.GetFileNameWithoutExtension(t.Item1),
+                                                 Cut(File.ReadAllBytes(t.Item1), t.Item2), 80));
         var calls = new List<Tuple<string, Func<Text, int>>>
         {
             Tuple.Create("Wrap", (Func<Text, int>)(t => BrenlowNativeTools.Wrap(t.String, t.Width).Length)),
@@ -67,10 +69,10 @@ static class CSharpBench
         {
             calls.Add(Tuple.Create("floor:Wrap", (Func<Text, int>)Floor.Strings));
             calls.Add(Tuple.Create("floor:WrapBytes", (Func<Text, int>)Floor.Arrays));
-            foreach (Text text in texts) Floor.Place(text);
         }
         foreach (Text text in texts)
         {
+            if (floor) Floor.Place(text);
             var batch = new int[calls.Count];
             var samples = new List<double>[calls.Count];
             for (int c = 0; c < calls.Count; ++c)
