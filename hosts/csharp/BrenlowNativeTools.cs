@@ -210,12 +210,12 @@ namespace Brenlow
             return line;
         }
 
-        // The lines of `record` as pieces of `text`, whose UTF-8 form is
-        // `bytes` (`length` of them). Each line is looked for from the end of the one before:
-        // there, or past white space code points, the bytes must match up to
-        // the line's NUL. A line not found that way is decoded, and so are
-        // the rest once the comparisons have cost twice the text, so that no
-        // text makes this quadratic.
+        // The lines of `record` as pieces of `text`, whose UTF-8 form is the
+        // `length` bytes at `bytes`. Each line is looked for from the end of
+        // the one before: there, or past white space code points, the bytes
+        // must match up to the line's NUL. A line not found that way is
+        // decoded, and so are the rest once the comparisons have cost twice
+        // the text, so that no text makes this quadratic.
         static string[] Slices(string text, byte* bytes, int length, IntPtr record)
         {
             uint count = Count(record);
@@ -452,7 +452,8 @@ namespace Brenlow
         sealed class NativeBuffer
         {
             const long KeptBytes = 4L << 20;
-            static readonly NativeBuffer[] Pool = new NativeBuffer[Math.Max(2, Math.Min(8, Environment.ProcessorCount))];
+            static readonly NativeBuffer[] Pool =
+                new NativeBuffer[Math.Max(2, Math.Min(8, Environment.ProcessorCount))];
 
             public readonly byte* Bytes;
             public readonly long Capacity;

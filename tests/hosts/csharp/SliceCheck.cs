@@ -233,7 +233,8 @@ static class SliceCheck
             else if (kind == 'u')
             {
                 int close = field.IndexOf('}', i);
-                output.AddRange(StrictUtf8.GetBytes(char.ConvertFromUtf32(Convert.ToInt32(field.Substring(i + 2, close - i - 2), 16))));
+                int codePoint = Convert.ToInt32(field.Substring(i + 2, close - i - 2), 16);
+                output.AddRange(StrictUtf8.GetBytes(char.ConvertFromUtf32(codePoint)));
                 i = close;
             }
             else
