@@ -4,7 +4,8 @@
 # csharp_bench.cs in turns, ROUNDS times (default 3), each pinned to core
 # BENCH_CPU (default 1) with REPETITIONS batches a figure (default 5), and
 # prints a markdown table: the C call's median over the rounds, and for each
-# C# call the median over the rounds of its ratio to the C call. Needs cmake, a C compiler, mcs and mono. Raw rows stay in
+# C# call the median over the rounds of its ratio to the C call. Needs
+# cmake, a C compiler, mcs and mono. Raw rows stay in
 # BUILD_DIR/c.tsv and BUILD_DIR/csharp.tsv.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
