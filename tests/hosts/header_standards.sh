@@ -24,13 +24,13 @@ cxx_standards=(c++98 c++03 c++11 c++14 c++17 c++20 c++2b)
 flags=(-Wall -Wextra -pedantic -Werror -I"$source_dir/include")
 built=0 failed=()
 
-# try LINK? COMPILER STANDARD LANGUAGE
+# try run|compile COMPILER STANDARD LANGUAGE
 try() {
-  local link=$1 compiler=$2 standard=$3 language=$4 name out log
+  local action=$1 compiler=$2 standard=$3 language=$4 name out log
   name="$(basename "$compiler") -std=$standard"
   out=$work/$built
   built=$((built + 1))
-  if [[ $link == compile ]]; then
+  if [[ $action == compile ]]; then
     log=$("$compiler" -x "$language" -std="$standard" "${flags[@]}" -c "$source" -o "$out.o" 2>&1) ||
       { failed+=("$name: $log"); return 0; }
     return 0
@@ -42,17 +42,17 @@ try() {
   [[ $log == "$expected" ]] || failed+=("$name: printed '$log', not '$expected'")
 }
 
-link=link
+action=run
 while (($#)); do
   if [[ $1 == --compile-only ]]; then
-    link=compile
+    action=compile
     shift
     continue
   fi
   cc=$1 cxx=$2
   shift 2
-  for standard in "${c_standards[@]}"; do try $link "$cc" "$standard" c; done
-  for standard in "${cxx_standards[@]}"; do try $link "$cxx" "$standard" c++; done
+  for standard in "${c_standards[@]}"; do try $action "$cc" "$standard" c; done
+  for standard in "${cxx_standards[@]}"; do try $action "$cxx" "$standard" c++; done
 done
 
 ((built > 0)) || { echo "no compilers given" >&2; exit 2; }
