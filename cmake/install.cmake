@@ -25,7 +25,7 @@ configure_package_config_file(
   ${CMAKE_CURRENT_LIST_DIR}/brenlow_native_tools-config.cmake.in
   ${PROJECT_BINARY_DIR}/brenlow_native_tools-config.cmake
   INSTALL_DESTINATION ${brenlow_package_dir})
-# Before 1.0 a minor release may change the interface.
+# Which versions are compatible: the versioning policy in CHANGELOG.md.
 write_basic_package_version_file(
   ${PROJECT_BINARY_DIR}/brenlow_native_tools-config-version.cmake
   VERSION ${PROJECT_VERSION}
