@@ -58,12 +58,15 @@ RecordReader::Result RecordReader::next(Record& record) {
   }
 }
 
-// Line feeds end records: every record up to the last line feed read is
-// checked in one pass over the block, which is as fast as the library's
-// check gets, rather than one short text at a time. A record that holds no
-// line feed is well-formed when the records around it are.
+// Line feeds end records, so every record up to the last line feed read is
+// checked in one pass over the block (records of well-formed UTF-8 joined
+// by line feeds are well-formed, and the other way round), at the speed the
+// library's check reaches on long texts rather than one short text at a
+// time. When that pass fails, the records it covered are checked one by
+// one, which finds the record at fault.
 void RecordReader::check_ahead(std::size_t stop) {
-  if (whole_ || end_byte_ != '\n' || stop <= unchecked_) return;
+  // A last record without its line feed is checked alone.
+  if (whole_ || end_byte_ != '\n' || stop <= unchecked_ || stop == end_) return;
   std::size_t until = end_ - 1;  // the line feed at `stop` is the last one at worst
   while (buffer_[until] != '\n')
     --until;
