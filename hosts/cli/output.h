@@ -1,6 +1,7 @@
 // Standard output through one large buffer, written with write(2) when it
-// fills: no call per line. After a failed write nothing more is written,
-// and the error is kept for the program's message.
+// fills or is flushed (before the program waits for input): no call per
+// line. After a failed write nothing more is written, and the error is kept
+// for the program's message.
 #pragma once
 
 #include <cstddef>

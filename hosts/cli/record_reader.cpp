@@ -36,26 +36,22 @@ void RecordReader::start(int fd, char end, bool whole) {
 }
 
 RecordReader::Result RecordReader::next(Record& record) {
-  for (;;) {
-    if (!whole_) {
-      const auto* found =
-          static_cast<char*>(std::memchr(buffer_ + searched_, end_byte_, end_ - searched_));
-      if (found != nullptr) {
-        record = take(static_cast<std::size_t>(found - buffer_));
-        return kRecord;
-      }
-      searched_ = end_;
-    }
-    if (at_eof_) {
-      if (begin_ == end_ && (!whole_ || number_ > 0)) return kEnd;
-      std::size_t stop = end_;
-      if (whole_ && end_byte_ == '\0' && stop > begin_ && buffer_[stop - 1] == '\0') --stop;
-      record = take(stop);
-      begin_ = searched_ = end_;
+  if (!whole_) {
+    const auto* found =
+        static_cast<char*>(std::memchr(buffer_ + searched_, end_byte_, end_ - searched_));
+    if (found != nullptr) {
+      record = take(static_cast<std::size_t>(found - buffer_));
       return kRecord;
     }
-    if (!fill()) return kReadError;
+    searched_ = end_;
   }
+  if (!at_eof_) return kNeedInput;
+  if (begin_ == end_ && (!whole_ || number_ > 0)) return kEnd;
+  std::size_t stop = end_;
+  if (whole_ && end_byte_ == '\0' && stop > begin_ && buffer_[stop - 1] == '\0') --stop;
+  record = take(stop);
+  begin_ = searched_ = end_;
+  return kRecord;
 }
 
 // Line feeds end records, so every record up to the last line feed read is
@@ -101,7 +97,7 @@ Record RecordReader::take(std::size_t stop) {
   return record;
 }
 
-bool RecordReader::fill() {
+bool RecordReader::read_more() {
   make_room();
   for (;;) {
     const long got = io::read_some(fd_, buffer_ + end_, capacity_ - end_);

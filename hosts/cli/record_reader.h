@@ -20,7 +20,7 @@ struct Record {
 
 class RecordReader {
  public:
-  enum Result { kRecord, kEnd, kReadError };
+  enum Result { kRecord, kEnd, kNeedInput };
 
   explicit RecordReader(std::size_t block_bytes = std::size_t{1} << 20);
   ~RecordReader();
@@ -32,9 +32,13 @@ class RecordReader {
   // `end` is NUL.
   void start(int fd, char end, bool whole);
 
-  // The next record, valid until the next call; a last record need not
-  // have its end. kReadError leaves errno in error().
+  // The next record, valid until the next call (a last record need not
+  // have its end); or kNeedInput when the bytes read hold no whole record,
+  // so that the caller can write out what it has before read_more() waits
+  // for input.
   Result next(Record& record);
+  // Reads the next block; false on a read error, with errno in error().
+  bool read_more();
   int error() const { return error_; }
 
  private:
@@ -42,7 +46,6 @@ class RecordReader {
 
   Record take(std::size_t stop);
   void check_ahead(std::size_t stop);
-  bool fill();  // false on a read error
   void make_room();
 
   char* buffer_ = nullptr;

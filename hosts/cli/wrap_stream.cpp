@@ -16,10 +16,20 @@ FileOutcome wrap_records(RecordReader& reader, const Options& options, Output& o
     switch (reader.next(record)) {
       case RecordReader::kEnd:
         return outcome;
-      case RecordReader::kReadError:
-        outcome.kind = FileOutcome::kReadError;
-        outcome.error = reader.error();
-        return outcome;
+      case RecordReader::kNeedInput:
+        // Nothing waits in the output while the program waits for input,
+        // so a pipe or a terminal sees each block's lines as they come.
+        if (!output.flush()) {
+          outcome.kind = FileOutcome::kWriteError;
+          outcome.error = output.error();
+          return outcome;
+        }
+        if (!reader.read_more()) {
+          outcome.kind = FileOutcome::kReadError;
+          outcome.error = reader.error();
+          return outcome;
+        }
+        continue;
       case RecordReader::kRecord:
         break;
     }

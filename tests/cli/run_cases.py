@@ -1,7 +1,8 @@
 """Runs brenlow-wrap on each case of a case file (see the comment at its top)
 and checks its standard output, standard error and exit status; then the
 cases a table can't hold: a reader that closes the pipe after one line, a
-closed standard output, and a full disk.
+closed standard output, a full disk, and lines written while the input is
+still open.
 
     run_cases.py PROGRAM CASES_FILE VERSION
 """
@@ -10,6 +11,7 @@ from __future__ import annotations
 
 import os
 import re
+import select
 import subprocess
 import sys
 import tempfile
@@ -121,11 +123,37 @@ def run_output_errors(program: str) -> int:
     return failures
 
 
+def run_open_input(program: str) -> int:
+    """The lines of what was read come out before the program waits for
+    more, as a pipeline from a growing log needs them. The time limit only
+    ends a test that would otherwise hang."""
+    process = subprocess.Popen([program, "-w", "5"], stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, env=ENV)
+    process.stdin.write(b"aa bb cc dd\n")
+    process.stdin.flush()
+    got = b""
+    while len(got) < len(b"aa\nbb\ncc dd\n") and select.select([process.stdout], [], [], 30)[0]:
+        chunk = os.read(process.stdout.fileno(), 100)
+        if not chunk:
+            break
+        got += chunk
+    process.stdin.close()
+    rest = process.stdout.read()
+    status = process.wait(timeout=60)
+    failures = check("open input", got == b"aa\nbb\ncc dd\n",
+                     f"before the input ended, standard output was {show(got)}")
+    failures += check("open input", rest == b"" and status == 0,
+                      f"then {show(rest)} and exit status {status}")
+    print("open input:", "FAILED" if failures else "passed")
+    return failures
+
+
 def main() -> int:
     program, cases, version = sys.argv[1:]
     program = os.path.abspath(program)
     failures = run_cases(program, Path(cases), version)
     failures += run_output_errors(program)
+    failures += run_open_input(program)
     return 1 if failures else 0
 
 
