@@ -15,10 +15,11 @@ import sys
 
 # Throughput the library should reach against the peer, ours / ICU, by
 # width: English at width 80, every other text at width 80, every text at
-# width 20.
-GOAL_ENGLISH_80 = 12.0
-GOAL_OTHER_80 = 6.0
-GOAL_ANY_20 = 3.5
+# widths 1000 and 20.
+GOAL_ENGLISH_80 = 20.0
+GOAL_OTHER_80 = 12.0
+GOAL_ANY_1000 = 40.0
+GOAL_ANY_20 = 4.0
 # ICU breaks Thai with a dictionary, the default rules don't: its ratio
 # compares different work.
 NOT_LIKE_FOR_LIKE = {"thai"}
@@ -55,6 +56,8 @@ def goal(corpus, width):
     """The least ours / ICU ratio for a text at a width, or None."""
     if width == 80:
         return GOAL_ENGLISH_80 if corpus == "english" else GOAL_OTHER_80
+    if width == 1000:
+        return GOAL_ANY_1000
     if width == 20:
         return GOAL_ANY_20
     return None
@@ -113,7 +116,8 @@ def throughput_table(runs, out):
     out.append("")
     if met or missed:
         out.append(f"Goals (width 80: English >= {GOAL_ENGLISH_80:g}x, every other text >= "
-                   f"{GOAL_OTHER_80:g}x; width 20: every text >= {GOAL_ANY_20:g}x): "
+                   f"{GOAL_OTHER_80:g}x; width 1000: every text >= {GOAL_ANY_1000:g}x; "
+                   f"width 20: every text >= {GOAL_ANY_20:g}x): "
                    f"**{len(met)} of {len(met) + len(missed)} met**"
                    + (f"; not met: {', '.join(missed)}." if missed else "."))
         out.append("")

@@ -5,8 +5,8 @@
 # libbrenlow_native_tools.so by dlopen; each has the copy floor built in by
 # the same compiler. Both run pinned to the same core on every corpus text
 # at widths 80 and 1000, taking turns, one process per text and width. Prints
-# the DLL's time over the .so's per text and width (goal at width 1000:
-# within 1.2x), and the same for the floor.
+# the DLL's time over the .so's per text and width, the same for the floor,
+# and for the time beyond each side's floor (goal: within 1.2x).
 #
 #   bash bench/wine_vs_linux.sh [timing-host options, e.g. --rounds=3 --bytes=65536]
 #
