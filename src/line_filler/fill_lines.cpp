@@ -1,7 +1,5 @@
 #include "line_filler/fill_lines.h"
 
-#include <cstdint>
-
 #include "grapheme_splitter/split_by_graphemes.h"
 #include "line_filler/trim.h"
 #include "support/slice.h"
@@ -17,15 +15,6 @@ void add_line(std::string_view segment, std::size_t width, LineList& lines) noex
   }
 }
 
-namespace {
-
-// start + width, without overflowing.
-std::size_t limit(std::size_t start, std::size_t width) noexcept {
-  return width > SIZE_MAX - start ? SIZE_MAX : start + width;
-}
-
-}  // namespace
-
 void fill_lines(std::string_view text, std::size_t width, LineList& lines) noexcept {
   std::size_t start = 0;
   std::size_t last = 0;  // where the pending line would end if cut now
@@ -35,8 +24,9 @@ void fill_lines(std::string_view text, std::size_t width, LineList& lines) noexc
   // stops at the first beyond it. Mandatory and allowed opportunities are
   // treated alike. The one at the end of the text is never taken as a cut:
   // the remainder is added whole, and once it fits the width it is the last
-  // line, with nothing of it left to break.
-  while (text.size() - start > width && breaker.next_beyond(limit(start, width), last, beyond) &&
+  // line, with nothing of it left to break (and start + width, below the
+  // text's size, cannot overflow).
+  while (text.size() - start > width && breaker.next_beyond(start + width, last, beyond) &&
          beyond.offset != text.size()) {
     add_line(trim(slice(text, start, last)), width, lines);
     if (lines.overflowed()) return;

@@ -20,13 +20,27 @@ using namespace line_break;
 
 static_assert(std::is_same_v<State, std::uint16_t> && kStartState == 0);
 
+// The look-back: from the nearest known state before the limit, forwards
+// past it to the first break beyond; then, while none was found within the
+// limit, the code points before, one known state at a time, never behind
+// the breaker's position. Taken when the limit lies at least this far ahead
+// (at width 20 the forward paths are as fast; at 80 the look-back is faster
+// by about 1.2 times, and 64 loses some of that), and at the end.
+inline constexpr std::size_t kLookBackFrom = 32;
+
 LineBreaker::LineBreaker(std::string_view text) noexcept
     : begin_(reinterpret_cast<const unsigned char*>(text.data())),
       end_(begin_ + text.size()),
-      pos_(begin_) {
+      pos_(begin_),
+      look_back_from_(kLookBackFrom) {
 #if defined(BRENLOW_PROSE_AVX2)
   avx2_ = cpu::use_avx2();
 #endif
+}
+
+void LineBreaker::count_paths(PathCounts* counts) noexcept {
+  counts_ = counts;
+  look_back_from_ = counts != nullptr ? 0 : static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom;
 }
 
 bool LineBreaker::next(BreakOpportunity& out) noexcept {
@@ -78,14 +92,6 @@ inline WindowBreaks LineBreaker::from_window(const unsigned char* stop) noexcept
   return found;
 }
 
-// The look-back: from the nearest known state before the limit, forwards
-// past it to the first break beyond; then, while none was found within the
-// limit, the code points before, one known state at a time, never behind
-// the breaker's position. Taken when the limit lies at least this far ahead
-// (at width 20 the forward paths are as fast; at 80 the look-back is faster
-// by about 1.2 times, and 64 loses some of that), and at the end.
-inline constexpr std::size_t kLookBackFrom = 32;
-
 [[gnu::noinline]] bool LineBreaker::look_back(std::size_t limit, std::size_t& last,
                                               BreakOpportunity& out) noexcept {
   const auto size = static_cast<std::size_t>(end_ - begin_);
@@ -95,6 +101,7 @@ inline constexpr std::size_t kLookBackFrom = 32;
     if (done_ || size == 0) return false;
     done_ = true;
     pos_ = end_;
+    look_back_from_ = SIZE_MAX;
     window_from_ = window_end_;
     last = size;
     return false;
@@ -134,6 +141,7 @@ inline constexpr std::size_t kLookBackFrom = 32;
   }
   pos_ = p;
   state_ = s;
+  look_back_from_ = counts_ != nullptr ? 0 : static_cast<std::size_t>(p - begin_) + kLookBackFrom;
   if (noted == nullptr && at.sync != nullptr) {
     noted = last_break_back_from(at.sync, known, known_state, end_);
   }
@@ -203,6 +211,7 @@ template <bool kCounting>
   }
   pos_ = p;
   state_ = s;
+  if constexpr (!kCounting) look_back_from_ = static_cast<std::size_t>(p - begin_) + kLookBackFrom;
   if (noted != nullptr) last = static_cast<std::size_t>(noted - begin_);
   if (beyond != nullptr) {
     out = {static_cast<std::size_t>(beyond - begin_), mandatory};
@@ -223,10 +232,13 @@ template <bool kCounting>
 bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
                               BreakOpportunity& out) noexcept {
   // A limit far ahead, or at or past the end: no need to walk up to it.
-  if (limit >= static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom) {
-    return look_back(limit, last, out);
+  if (limit >= look_back_from_) {
+    if (counts_ == nullptr || limit >= static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom) {
+      return look_back(limit, last, out);
+    }
+    return walk<true>(limit, last, out);
   }
-  return counts_ == nullptr ? walk<false>(limit, last, out) : walk<true>(limit, last, out);
+  return walk<false>(limit, last, out);
 }
 
 }  // namespace brenlow::unicode

@@ -43,7 +43,7 @@ class LineBreaker {
   bool next_beyond(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept;
 
   // Counts into `counts` from now on (null: no longer).
-  void count_paths(PathCounts* counts) noexcept { counts_ = counts; }
+  void count_paths(PathCounts* counts) noexcept;
 
  private:
   // The breaks of the prose window still to be given, split at `stop`; the
@@ -68,6 +68,9 @@ class LineBreaker {
   const unsigned char* window_from_ = nullptr;
   const unsigned char* window_end_ = nullptr;
   PathCounts* counts_ = nullptr;
+  // The limits from which next_beyond() does not walk forwards from pos_:
+  // those far enough ahead to look back from (all when counting).
+  std::size_t look_back_from_;
   bool done_ = false;
   [[maybe_unused]] bool avx2_ = false;  // the processor has AVX2, for the prose chunks
 };
