@@ -1,0 +1,262 @@
+/* The Node.js binding's two passes over a text that JavaScript makes slowly:
+ * its UTF-8 form, and where the lines of a WrappedLines record lie in it, so
+ * that the binding can slice its own string or bytes instead of decoding
+ * every line.
+ *
+ *   encode(text, out) -> length
+ *
+ * text: a string; out: a Uint8Array of at least 3 * text.length + 1 bytes,
+ * which gets the text's UTF-8 form and a NUL after it. Returns its length in
+ * bytes, or -1 when the text holds a null character or a lone surrogate
+ * (which has no UTF-8 form), for the binding to say which.
+ *
+ * Where the lines lie: Every line the library returns is a contiguous,
+ * unchanged piece of its text, and the lines come in order; only white space
+ * lies between them. So each line is looked for from the end of the one
+ * before, skipping white space until its bytes match; an empty line has no
+ * place and keeps the position.
+ *
+ *   locate(record, text, length, out, utf16) -> count
+ *
+ * record: the record's address (a BigInt, as koffi hands pointers over);
+ * text: a Uint8Array whose first `length` bytes are the text; out: a
+ * Float64Array of at least 2 * count slots, which gets each line's start
+ * and end, counted in UTF-16 code units when utf16 is true, else in bytes.
+ * Throws when a line is not where it must be: the record does not belong
+ * to the text.
+ *
+ * Reads the record only; the library is called and released through koffi. */
+#define NAPI_VERSION 8
+#include <node_api.h>
+#include <stdbool.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "brenlow_native_tools.h"
+
+/* The code point at s (well-formed UTF-8, which the library has checked),
+ * and its length in *length. */
+static uint32_t code_point(const uint8_t* s, size_t* length) {
+  uint8_t lead = s[0];
+  if (lead < 0x80) {
+    *length = 1;
+    return lead;
+  }
+  if (lead < 0xe0) {
+    *length = 2;
+    return ((uint32_t)(lead & 0x1f) << 6) | (s[1] & 0x3f);
+  }
+  if (lead < 0xf0) {
+    *length = 3;
+    return ((uint32_t)(lead & 0x0f) << 12) | ((uint32_t)(s[1] & 0x3f) << 6) | (s[2] & 0x3f);
+  }
+  *length = 4;
+  return ((uint32_t)(lead & 0x07) << 18) | ((uint32_t)(s[1] & 0x3f) << 12) |
+         ((uint32_t)(s[2] & 0x3f) << 6) | (s[3] & 0x3f);
+}
+
+/* Unicode 13.0 White_Space. */
+static bool white_space(uint32_t c) {
+  return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f ||
+         c == 0x3000;
+}
+
+/* UTF-16 code units of the bytes s[0..n): one for each byte that is not a
+ * continuation byte, two for a four-byte sequence. */
+static double utf16_units(const uint8_t* s, size_t n) {
+  size_t units = 0;
+  for (size_t i = 0; i < n; ++i)
+    units += ((s[i] & 0xc0) != 0x80) + (s[i] >= 0xf0);
+  return (double)units;
+}
+
+/* The UTF-16 form of the last text encoded, kept for the next one up to
+ * KEEP_UNITS code units: one for each thread that loads the addon. */
+#define KEEP_UNITS ((size_t)4 << 20)
+typedef struct Scratch {
+  char16_t* units;
+  size_t capacity;
+} Scratch;
+
+static void release_scratch(napi_env env, void* data, void* hint) {
+  (void)env, (void)hint;
+  Scratch* scratch = (Scratch*)data;
+  free(scratch->units);
+  free(scratch);
+}
+
+static napi_value fail(napi_env env, const char* message) {
+  napi_throw_error(env, NULL, message);
+  return NULL;
+}
+
+static napi_value locate(napi_env env, napi_callback_info info) {
+  size_t argc = 5;
+  napi_value argv[5];
+  if (napi_get_cb_info(env, info, &argc, argv, NULL, NULL) != napi_ok || argc != 5)
+    return fail(env, "locate takes a record, a text, its length, an output array and a flag");
+
+  uint64_t address = 0;
+  bool lossless = false;
+  if (napi_get_value_bigint_uint64(env, argv[0], &address, &lossless) != napi_ok || address == 0)
+    return fail(env, "locate: the record must be a non-null pointer");
+  const WrappedLines* record = (const WrappedLines*)(uintptr_t)address;
+
+  napi_typedarray_type type;
+  size_t text_size = 0, out_size = 0;
+  void* data = NULL;
+  if (napi_get_typedarray_info(env, argv[1], &type, &text_size, &data, NULL, NULL) != napi_ok ||
+      type != napi_uint8_array)
+    return fail(env, "locate: the text must be a Uint8Array");
+  const uint8_t* text = text_size ? (const uint8_t*)data : (const uint8_t*)"";
+  double length_given = -1;
+  if (napi_get_value_double(env, argv[2], &length_given) != napi_ok || !(length_given >= 0) ||
+      length_given > (double)text_size)
+    return fail(env, "locate: the length must be at most the text's size");
+  text_size = (size_t)length_given;
+  if (napi_get_typedarray_info(env, argv[3], &type, &out_size, &data, NULL, NULL) != napi_ok ||
+      type != napi_float64_array)
+    return fail(env, "locate: the output must be a Float64Array");
+  double* out = (double*)data;
+  bool utf16 = false;
+  if (napi_get_value_bool(env, argv[4], &utf16) != napi_ok)
+    return fail(env, "locate: the flag must be a boolean");
+
+  uint32_t count = record->count;
+  if (out_size / 2 < count) return fail(env, "locate: the output array is too short");
+
+  size_t at = 0;   /* bytes */
+  double at16 = 0; /* UTF-16 code units of text[0..at) */
+  for (uint32_t i = 0; i < count; ++i) {
+    const char* line = record->lines[i];
+    if (line == NULL) return fail(env, "the library returned a null line");
+    size_t length = strlen(line);
+    if (length > 0) {
+      /* Skip white space until the line's bytes match; a line that holds
+       * more than white space matches nowhere before its own place. */
+      while (text_size - at < length || memcmp(text + at, line, length) != 0) {
+        size_t step;
+        if (at >= text_size || !white_space(code_point(text + at, &step)))
+          return fail(env, "a line of the record is not in the text");
+        if (utf16) at16 += 1 + (step == 4);
+        at += step;
+      }
+    }
+    out[2 * (size_t)i] = utf16 ? at16 : (double)at;
+    if (utf16) at16 += utf16_units(text + at, length);
+    at += length;
+    out[2 * (size_t)i + 1] = utf16 ? at16 : (double)at;
+  }
+  napi_value result;
+  napi_create_uint32(env, count, &result);
+  return result;
+}
+
+/* UTF-8 of units[0..count) into out, which has room for three bytes a
+ * unit; the length, or -1 for a lone surrogate. */
+static double utf8_of(const char16_t* units, size_t count, uint8_t* out) {
+  uint8_t* o = out;
+  size_t i = 0;
+  while (i < count) {
+    /* Runs of ASCII four units at a time: most text is mostly ASCII. */
+    while (i + 4 <= count) {
+      uint64_t four;
+      memcpy(&four, units + i, sizeof four);
+      if (four & 0xff80ff80ff80ff80u) break;
+      o[0] = (uint8_t)units[i];
+      o[1] = (uint8_t)units[i + 1];
+      o[2] = (uint8_t)units[i + 2];
+      o[3] = (uint8_t)units[i + 3];
+      o += 4;
+      i += 4;
+    }
+    if (i == count) break;
+    uint32_t c = units[i++];
+    if (c < 0x80) {
+      *o++ = (uint8_t)c;
+    } else if (c < 0x800) {
+      *o++ = (uint8_t)(0xc0 | c >> 6);
+      *o++ = (uint8_t)(0x80 | (c & 0x3f));
+    } else if (c < 0xd800 || c > 0xdfff) {
+      *o++ = (uint8_t)(0xe0 | c >> 12);
+      *o++ = (uint8_t)(0x80 | ((c >> 6) & 0x3f));
+      *o++ = (uint8_t)(0x80 | (c & 0x3f));
+    } else {
+      if (c > 0xdbff || i == count || units[i] < 0xdc00 || units[i] > 0xdfff) return -1;
+      c = 0x10000 + ((c - 0xd800) << 10) + (units[i++] - 0xdc00);
+      *o++ = (uint8_t)(0xf0 | c >> 18);
+      *o++ = (uint8_t)(0x80 | ((c >> 12) & 0x3f));
+      *o++ = (uint8_t)(0x80 | ((c >> 6) & 0x3f));
+      *o++ = (uint8_t)(0x80 | (c & 0x3f));
+    }
+  }
+  return (double)(o - out);
+}
+
+static napi_value encode(napi_env env, napi_callback_info info) {
+  size_t argc = 2;
+  napi_value argv[2];
+  if (napi_get_cb_info(env, info, &argc, argv, NULL, NULL) != napi_ok || argc != 2)
+    return fail(env, "encode takes a text and an output array");
+  size_t count = 0;
+  if (napi_get_value_string_utf16(env, argv[0], NULL, 0, &count) != napi_ok)
+    return fail(env, "encode: the text must be a string");
+  napi_typedarray_type type;
+  size_t size = 0;
+  void* data = NULL;
+  if (napi_get_typedarray_info(env, argv[1], &type, &size, &data, NULL, NULL) != napi_ok ||
+      type != napi_uint8_array || size == 0 || (size - 1) / 3 < count)
+    return fail(env, "encode: the output must be a Uint8Array of 3 * text.length + 1 bytes");
+  uint8_t* out = (uint8_t*)data;
+
+  Scratch* scratch = NULL;
+  if (napi_get_instance_data(env, (void**)&scratch) != napi_ok || scratch == NULL)
+    return fail(env, "encode: the addon was not set up");
+  if (scratch->capacity < count + 1) {
+    char16_t* grown = (char16_t*)realloc(scratch->units, (count + 1) * sizeof(char16_t));
+    if (grown == NULL) return fail(env, "encode: out of memory");
+    scratch->units = grown;
+    scratch->capacity = count + 1;
+  }
+  size_t copied = 0;
+  if (napi_get_value_string_utf16(env, argv[0], scratch->units, count + 1, &copied) != napi_ok ||
+      copied != count)
+    return fail(env, "encode: the text could not be read");
+  double length = utf8_of(scratch->units, count, out);
+  if (scratch->capacity > KEEP_UNITS) {
+    free(scratch->units);
+    scratch->units = NULL;
+    scratch->capacity = 0;
+  }
+  if (length >= 0) {
+    out[(size_t)length] = 0;
+    if (memchr(out, 0, (size_t)length) != NULL) length = -1;
+  }
+  napi_value result;
+  napi_create_double(env, length, &result);
+  return result;
+}
+
+NAPI_MODULE_INIT() {
+  Scratch* scratch = (Scratch*)calloc(1, sizeof(Scratch));
+  if (scratch == NULL || napi_set_instance_data(env, scratch, release_scratch, NULL) != napi_ok) {
+    free(scratch);
+    napi_throw_error(env, NULL, "brenlow_lines: out of memory");
+    return NULL;
+  }
+  static const struct {
+    const char* name;
+    napi_callback function;
+  } exported[] = {{"encode", encode}, {"locate", locate}};
+  for (size_t i = 0; i < sizeof exported / sizeof exported[0]; ++i) {
+    napi_value function;
+    if (napi_create_function(env, exported[i].name, NAPI_AUTO_LENGTH, exported[i].function, NULL,
+                             &function) != napi_ok ||
+        napi_set_named_property(env, exports, exported[i].name, function) != napi_ok)
+      return NULL;
+  }
+  return exports;
+}
