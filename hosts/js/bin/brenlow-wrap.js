@@ -33,6 +33,9 @@ const SYSTEM_ERRORS = {
   EIO: 'Input/output error',
   ENXIO: 'No such device or address',
   EPERM: 'Operation not permitted',
+  ENOSPC: 'No space left on device',
+  EPIPE: 'Broken pipe',
+  EBADF: 'Bad file descriptor',
 };
 
 class UsageError extends Error {}
@@ -46,7 +49,7 @@ class Stop extends Error {
 
 function systemError(error) {
   if (SYSTEM_ERRORS[error.code]) return SYSTEM_ERRORS[error.code];
-  const text = error.message.replace(/^[A-Z]+: /, '').replace(/, \w+ .*$/, '');
+  const text = error.message.replace(/^[A-Z]+: /, '').replace(/, \w+( .*)?$/, '');
   return text.charAt(0).toUpperCase() + text.slice(1);
 }
 
