@@ -159,38 +159,46 @@ static napi_value locate(napi_env env, napi_callback_info info) {
  * unit; the length, or -1 for a lone surrogate. */
 static double utf8_of(const char16_t* units, size_t count, uint8_t* out) {
   uint8_t* o = out;
-  size_t i = 0;
-  while (i < count) {
-    /* Runs of ASCII four units at a time: most text is mostly ASCII. */
-    while (i + 4 <= count) {
-      uint64_t four;
-      memcpy(&four, units + i, sizeof four);
-      if (four & 0xff80ff80ff80ff80u) break;
-      o[0] = (uint8_t)units[i];
-      o[1] = (uint8_t)units[i + 1];
-      o[2] = (uint8_t)units[i + 2];
-      o[3] = (uint8_t)units[i + 3];
-      o += 4;
-      i += 4;
-    }
-    if (i == count) break;
-    uint32_t c = units[i++];
+  const char16_t* u = units;
+  const char16_t* end = units + count;
+  while (u < end) {
+    uint32_t c = *u;
     if (c < 0x80) {
-      *o++ = (uint8_t)c;
+      /* Runs of ASCII four units at a time: most text is mostly ASCII. */
+      for (uint64_t four; end - u >= 4; u += 4, o += 4) {
+        memcpy(&four, u, sizeof four);
+        if (four & 0xff80ff80ff80ff80u) break;
+        o[0] = (uint8_t)u[0];
+        o[1] = (uint8_t)u[1];
+        o[2] = (uint8_t)u[2];
+        o[3] = (uint8_t)u[3];
+      }
+      while (u < end && *u < 0x80)
+        *o++ = (uint8_t)*u++;
     } else if (c < 0x800) {
-      *o++ = (uint8_t)(0xc0 | c >> 6);
-      *o++ = (uint8_t)(0x80 | (c & 0x3f));
-    } else if (c < 0xd800 || c > 0xdfff) {
-      *o++ = (uint8_t)(0xe0 | c >> 12);
-      *o++ = (uint8_t)(0x80 | ((c >> 6) & 0x3f));
-      *o++ = (uint8_t)(0x80 | (c & 0x3f));
+      /* Runs of two-byte letters (Cyrillic, Greek, Hebrew, Arabic ...). */
+      do {
+        o[0] = (uint8_t)(0xc0 | c >> 6);
+        o[1] = (uint8_t)(0x80 | (c & 0x3f));
+        o += 2;
+      } while (++u < end && (c = *u) >= 0x80 && c < 0x800);
+    } else if (c - 0xd800 >= 0x800) {
+      /* Runs of three-byte letters (CJK, Indic, Thai ...). */
+      do {
+        o[0] = (uint8_t)(0xe0 | c >> 12);
+        o[1] = (uint8_t)(0x80 | ((c >> 6) & 0x3f));
+        o[2] = (uint8_t)(0x80 | (c & 0x3f));
+        o += 3;
+      } while (++u < end && (c = *u) >= 0x800 && c - 0xd800 >= 0x800);
     } else {
-      if (c > 0xdbff || i == count || units[i] < 0xdc00 || units[i] > 0xdfff) return -1;
-      c = 0x10000 + ((c - 0xd800) << 10) + (units[i++] - 0xdc00);
-      *o++ = (uint8_t)(0xf0 | c >> 18);
-      *o++ = (uint8_t)(0x80 | ((c >> 12) & 0x3f));
-      *o++ = (uint8_t)(0x80 | ((c >> 6) & 0x3f));
-      *o++ = (uint8_t)(0x80 | (c & 0x3f));
+      if (c > 0xdbff || end - u < 2 || u[1] < 0xdc00 || u[1] > 0xdfff) return -1;
+      c = 0x10000 + ((c - 0xd800) << 10) + (u[1] - 0xdc00u);
+      o[0] = (uint8_t)(0xf0 | c >> 18);
+      o[1] = (uint8_t)(0x80 | ((c >> 12) & 0x3f));
+      o[2] = (uint8_t)(0x80 | ((c >> 6) & 0x3f));
+      o[3] = (uint8_t)(0x80 | (c & 0x3f));
+      o += 4;
+      u += 2;
     }
   }
   return (double)(o - out);

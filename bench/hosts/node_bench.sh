@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The Node.js host benchmark: packs the npm package (hosts/js/pack.sh) and
+# installs it into an empty project, installs the peer (word-wrap) from
+# bench/hosts/package-lock.json with npm ci, and times, pinned to one CPU,
+# node_bench.js and the C call on the same texts (node_c_loop.c, once before
+# and once after the Node.js run; the faster of the two counts). Prints the
+# TSV rows, then a markdown table of each call's time as a multiple of the
+# C call's, and of wrap's time over word-wrap's.
+#
+#   bash bench/hosts/node_bench.sh [WORK]    (WORK defaults to build/bench-node)
+#
+# BENCH_CPU is the CPU to pin to (default 1); glibc keeps its heap between
+# calls (as a long-running host has it) in both processes.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+work=${1:-$root/build/bench-node}
+cpu=${BENCH_CPU:-1}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+
+bash "$root/hosts/js/pack.sh" "$work/npm" >&2
+rm -rf "$work/project" "$work/peers"
+mkdir -p "$work/project" "$work/peers"
+(cd "$work/project" && npm init -y >/dev/null &&
+  npm install --no-audit --no-fund --silent "$work"/npm/brenlow_native_tools-*.tgz)
+cp "$here/package.json" "$here/package-lock.json" "$work/peers/"
+(cd "$work/peers" && npm ci --no-audit --no-fund --silent)
+cc -O2 -std=c99 -I"$root/include" "$here/node_c_loop.c" -L"$work/npm/linux/src" \
+  -lbrenlow_native_tools -Wl,-rpath,"$work/npm/linux/src" -o "$work/node_c_loop"
+
+export GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_max=0
+export NODE_PATH=$work/project/node_modules:$work/peers/node_modules
+node "$here/node_bench.js" --texts "$work/texts" --rounds 1 >/dev/null # the texts, for the C loop
+taskset -c "$cpu" "$work/node_c_loop" "$work/texts" >"$work/c-before.tsv"
+taskset -c "$cpu" node "$here/node_bench.js" >"$work/node.tsv"
+taskset -c "$cpu" "$work/node_c_loop" "$work/texts" >"$work/c-after.tsv"
+
+node - "$work/c-before.tsv" "$work/c-after.tsv" "$work/node.tsv" <<'SCRIPT'
+const fs = require('node:fs');
+const [before, after, node] = process.argv.slice(2).map((file) =>
+  fs.readFileSync(file, 'utf8').trim().split('\n').map((line) => line.split('\t')));
+const c = new Map();
+for (const row of [...before, ...after]) {
+  const ns = Number(row[5]);
+  c.set(row[2], Math.min(ns, c.get(row[2]) ?? Infinity));
+}
+for (const row of before) console.log([...row.slice(0, 5), c.get(row[2])].join('\t'));
+for (const row of node) console.log(row.join('\t'));
+const time = {};
+for (const [, call, text, bytes, width, ns] of node) {
+  time[text] ??= { bytes, width };
+  time[text][call] = Number(ns);
+  if (call === 'peer') time[text].peerWidth = width;
+}
+const us = (ns) => (ns / 1000).toFixed(ns < 10000 ? 2 : 0);
+const x = (a, b) => `${(a / b).toFixed(2)}x`;
+console.log('\n| text | bytes | C wrap (µs) | Node wrap | Node wrapBytes | word-wrap (width) | wrap / word-wrap | wrapBytes / word-wrap |');
+console.log('|---|---|---|---|---|---|---|---|');
+for (const [text, t] of Object.entries(time)) {
+  const base = c.get(text);
+  console.log(`| ${text} | ${t.bytes} | ${us(base)} | ${x(t.wrap, base)} | ${x(t.wrapBytes, base)} | ` +
+    `${x(t.peer, base)} (${t.peerWidth}) | ${(t.wrap / t.peer).toFixed(2)} | ${(t.wrapBytes / t.peer).toFixed(2)} |`);
+}
+SCRIPT
