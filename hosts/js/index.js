@@ -83,10 +83,10 @@ function open() {
 function load() {
   if (library === null) {
     const lib = open();
-    const record = koffi.pointer(WrappedLines);
+    // The record as a plain pointer: koffi checks a typed one on each call.
     library = {
-      wrap: lib.func('wrap', record, ['const uint8_t *', 'uint32_t']),
-      wrapFree: lib.func('wrap_free', 'void', [record]),
+      wrap: lib.func('wrap', 'void *', ['const uint8_t *', 'uint32_t']),
+      wrapFree: lib.func('wrap_free', 'void', ['void *']),
       locate: addon().locate,
     };
   }
@@ -158,10 +158,11 @@ function refused(terminated) {
 }
 
 // The text's bytes go to the library through one buffer, kept between calls
-// up to POOL_KEEP bytes, and so do the lines' places (two numbers a line).
+// up to POOL_KEEP bytes, and so do the lines' places (two numbers a line, up
+// to PLACES_KEEP numbers).
 const POOL_KEEP = 16 << 20;
 let pool = Buffer.allocUnsafeSlow(1 << 16);
-let places = new Float64Array(1 << 10);
+let places = new Float64Array(1 << 8);
 
 function scratch(size) {
   if (size <= pool.length) return pool;
@@ -171,31 +172,37 @@ function scratch(size) {
 }
 
 // Calls wrap on terminated[0..length] (a NUL at `length`) and hands the
-// record to `read(record, count)`, which must not keep it; always releases it.
+// record to `read(record)`, which must not keep it; always releases it.
 function call(lib, terminated, length, width, read) {
   const record = lib.wrap(terminated, width);
   if (record === null) throw refused(terminated.subarray(0, length + 1));
   try {
-    const count = koffi.decode(record, COUNT_OFFSET, 'uint32_t');
-    return count === 0 ? [] : read(record, count); // lines must not be read at 0
+    return read(record);
   } finally {
     lib.wrapFree(record);
   }
 }
 
-// The places of the record's lines in bytes[0..length), from the addon:
-// places[2i] and places[2i + 1] are the start and end of line i, in UTF-16
-// code units when `utf16`, else in bytes.
-function locate(lib, record, count, bytes, length, utf16) {
-  if (places.length < 2 * count) places = new Float64Array(2 * count);
-  lib.locate(record, bytes, length, places, utf16);
-  return places;
+// The number of the record's lines, with their places in bytes[0..length)
+// from the addon left in `located`: located[2i] and located[2i + 1] are the
+// start and end of line i, in UTF-16 code units when `utf16`, else in bytes.
+const PLACES_KEEP = 1 << 20;
+let located = places;
+function locate(lib, record, bytes, length, utf16) {
+  located = places;
+  const count = lib.locate(record, bytes, length, places, utf16);
+  if (count >= 0) return count;
+  located = new Float64Array(-2 * count);
+  if (located.length <= PLACES_KEEP) places = located;
+  return lib.locate(record, bytes, length, located, utf16);
 }
 
 // Each line decoded from UTF-8 up to its NUL: the way without the addon.
 // One slot at a time: decoding the whole array with a count keeps memory
 // each call.
-function decodeLines(record, count) {
+function decodeLines(record) {
+  const count = koffi.decode(record, COUNT_OFFSET, 'uint32_t');
+  if (count === 0) return []; // lines must not be read then
   const lines = koffi.decode(record, LINES_OFFSET, 'void *');
   const result = new Array(count);
   for (let i = 0; i < count; ++i) {
@@ -267,8 +274,10 @@ function wrap(text, width) {
   if (lib.locate === null) return call(lib, buffer, length, width, decodeLines);
   // An ASCII text (as many bytes as code units) has its places in bytes.
   const utf16 = length !== text.length;
-  return call(lib, buffer, length, width, (record, count) => {
-    const at = locate(lib, record, count, buffer, length, utf16);
+  return call(lib, buffer, length, width, (record) => {
+    const count = locate(lib, record, buffer, length, utf16);
+    const at = located;
+    located = places; // not to keep a large one alive
     const result = new Array(count);
     for (let i = 0; i < count; ++i) result[i] = text.slice(at[2 * i], at[2 * i + 1]);
     return result;
@@ -293,14 +302,16 @@ function wrapBytes(data, width) {
   buffer[length] = 0;
   if (lib.locate === null) {
     const whole = Buffer.from(data.buffer, data.byteOffset, length);
-    return call(lib, buffer, length, width, (record, count) =>
+    return call(lib, buffer, length, width, (record) =>
       // The lines are pieces of well-formed UTF-8, so they encode back to
       // exactly the bytes the library returned.
-      viewsOf(whole, decodeLines(record, count).map((line) => Buffer.from(line, 'utf8'))),
+      viewsOf(whole, decodeLines(record).map((line) => Buffer.from(line, 'utf8'))),
     );
   }
-  return call(lib, buffer, length, width, (record, count) => {
-    const at = locate(lib, record, count, buffer, length, false);
+  return call(lib, buffer, length, width, (record) => {
+    const count = locate(lib, record, buffer, length, false);
+    const at = located;
+    located = places; // not to keep a large one alive
     // Buffer.from(arrayBuffer, ...) makes a view at a third of the cost of
     // subarray, which looks up the constructor of its species.
     const { buffer: memory, byteOffset } = data;

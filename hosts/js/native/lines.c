@@ -20,8 +20,10 @@
  *
  * record: the record's address (a BigInt, as koffi hands pointers over);
  * text: a Uint8Array whose first `length` bytes are the text; out: a
- * Float64Array of at least 2 * count slots, which gets each line's start
- * and end, counted in UTF-16 code units when utf16 is true, else in bytes.
+ * Float64Array, which gets each line's start and end, counted in UTF-16 code
+ * units when utf16 is true, else in bytes. Returns the number of lines, or
+ * minus that number, having read no line, when out holds fewer than two
+ * slots a line.
  * Throws when a line is not where it must be: the record does not belong
  * to the text.
  *
@@ -126,7 +128,12 @@ static napi_value locate(napi_env env, napi_callback_info info) {
     return fail(env, "locate: the flag must be a boolean");
 
   uint32_t count = record->count;
-  if (out_size / 2 < count) return fail(env, "locate: the output array is too short");
+  napi_value result;
+  if (out_size / 2 < count) {
+    /* The caller grows its array and asks again. */
+    napi_create_double(env, -(double)count, &result);
+    return result;
+  }
 
   size_t at = 0;   /* bytes */
   double at16 = 0; /* UTF-16 code units of text[0..at) */
@@ -150,7 +157,6 @@ static napi_value locate(napi_env env, napi_callback_info info) {
     at += length;
     out[2 * (size_t)i + 1] = utf16 ? at16 : (double)at;
   }
-  napi_value result;
   napi_create_uint32(env, count, &result);
   return result;
 }

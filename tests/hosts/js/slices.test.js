@@ -190,3 +190,11 @@ test('slices and views are the caller\'s own', () => {
   assert.equal(views[0].toString()[0], 'A');
   assert.deepStrictEqual(installed.wrap(text, 12), decoded(Buffer.from(text), 12));
 });
+
+test('more lines than the places kept between calls', () => {
+  const text = 'ab '.repeat(600000);
+  for (const [label, binding] of bindings) {
+    check(binding, text, 2, label);
+    check(binding, 'ab cd', 2, `${label}, after`);
+  }
+});
