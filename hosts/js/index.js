@@ -234,7 +234,7 @@ function viewsOf(data, encoded) {
       }
       at += step;
     }
-    result[i] = data.subarray(at, at + line.length);
+    result[i] = Buffer.from(data.buffer, data.byteOffset + at, line.length);
     at += line.length;
   }
   return result;
