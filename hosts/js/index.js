@@ -161,6 +161,8 @@ function refused(terminated) {
 // up to POOL_KEEP bytes, and so do the lines' places (two numbers a line, up
 // to PLACES_KEEP numbers).
 const POOL_KEEP = 16 << 20;
+// Bytes after the text that the addon may read, to compare 16 at a time.
+const SLACK = 16;
 let pool = Buffer.allocUnsafeSlow(1 << 16);
 let places = new Float64Array(1 << 8);
 
@@ -250,8 +252,8 @@ function wrap(text, width) {
   if (typeof text !== 'string') throw new TypeError(`text must be a string, not ${typeof text}`);
   checkWidth(width);
   const { encode } = addon();
-  // At most three bytes a UTF-16 code unit, and the NUL.
-  const buffer = scratch(3 * text.length + 1);
+  // At most three bytes a UTF-16 code unit, the NUL, and SLACK.
+  const buffer = scratch(3 * text.length + 1 + SLACK);
   let length;
   if (encode !== null) {
     length = encode(text, buffer);
@@ -297,7 +299,7 @@ function wrapBytes(data, width) {
   if (nul >= 0) throw nullInside('data', `byte ${nul}`);
   const lib = load();
   const length = data.length;
-  const buffer = scratch(length + 1);
+  const buffer = scratch(length + 1 + SLACK);
   buffer.set(data);
   buffer[length] = 0;
   if (lib.locate === null) {

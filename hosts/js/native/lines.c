@@ -35,6 +35,9 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "brenlow_native_tools.h"
 
@@ -90,6 +93,41 @@ static void release_scratch(napi_env env, void* data, void* hint) {
   free(scratch);
 }
 
+/* The length of `line` (NUL-terminated, not empty) when the `avail` bytes
+ * at t start with it, else SIZE_MAX. With `slack`, 16 bytes after the
+ * avail ones may be read: then both are compared 16 bytes at a time, while a
+ * block of the line stays within its page (so that the bytes read past its
+ * NUL are mapped), in one pass instead of two. */
+#define SLACK 16
+static size_t matching(const uint8_t* t, size_t avail, const uint8_t* line, bool slack) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  while (slack) {
+    if (i > avail) return SIZE_MAX; /* the bytes after the text matched */
+    if (((uintptr_t)(line + i) & 4095) > 4096 - 16) break;
+    __m128i l = _mm_loadu_si128((const __m128i*)(line + i));
+    __m128i x = _mm_loadu_si128((const __m128i*)(t + i));
+    unsigned nul = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(l, _mm_setzero_si128()));
+    unsigned differ = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(l, x)) ^ 0xffffu;
+    if (nul != 0) {
+      size_t length = i + (size_t)__builtin_ctz(nul);
+      unsigned before = (nul & (0u - nul)) - 1; /* the line's bytes in this block */
+      return (differ & before) != 0 || length > avail ? SIZE_MAX : length;
+    }
+    if (differ != 0) return SIZE_MAX;
+    i += 16;
+  }
+#else
+  (void)slack;
+#endif
+  size_t length = i + strlen((const char*)line + i);
+  if (length > avail || memcmp(t + i, line + i, length - i) != 0) return SIZE_MAX;
+  return length;
+}
+
+/* Lines read ahead in locate. */
+#define PREFETCH 8
+
 static napi_value fail(napi_env env, const char* message) {
   napi_throw_error(env, NULL, message);
   return NULL;
@@ -118,6 +156,7 @@ static napi_value locate(napi_env env, napi_callback_info info) {
   if (napi_get_value_double(env, argv[2], &length_given) != napi_ok || !(length_given >= 0) ||
       length_given > (double)text_size)
     return fail(env, "locate: the length must be at most the text's size");
+  size_t full_size = text_size;
   text_size = (size_t)length_given;
   if (napi_get_typedarray_info(env, argv[3], &type, &out_size, &data, NULL, NULL) != napi_ok ||
       type != napi_float64_array)
@@ -135,16 +174,22 @@ static napi_value locate(napi_env env, napi_callback_info info) {
     return result;
   }
 
+  /* The text's buffer goes on for SLACK bytes after the text, so blocks of
+   * it may be read from anywhere in the text. */
+  const bool slack = full_size - text_size >= SLACK;
   size_t at = 0;   /* bytes */
   double at16 = 0; /* UTF-16 code units of text[0..at) */
   for (uint32_t i = 0; i < count; ++i) {
-    const char* line = record->lines[i];
+    /* Each line is a block of its own somewhere in the heap: ask for the
+     * ones ahead while this one is compared. */
+    if (i + PREFETCH < count) __builtin_prefetch(record->lines[i + PREFETCH]);
+    const uint8_t* line = (const uint8_t*)record->lines[i];
     if (line == NULL) return fail(env, "the library returned a null line");
-    size_t length = strlen(line);
-    if (length > 0) {
+    size_t length = 0;
+    if (line[0] != 0) {
       /* Skip white space until the line's bytes match; a line that holds
        * more than white space matches nowhere before its own place. */
-      while (text_size - at < length || memcmp(text + at, line, length) != 0) {
+      while ((length = matching(text + at, text_size - at, line, slack)) == SIZE_MAX) {
         size_t step;
         if (at >= text_size || !white_space(code_point(text + at, &step)))
           return fail(env, "a line of the record is not in the text");
@@ -170,7 +215,17 @@ static double utf8_of(const char16_t* units, size_t count, uint8_t* out) {
   while (u < end) {
     uint32_t c = *u;
     if (c < 0x80) {
-      /* Runs of ASCII four units at a time: most text is mostly ASCII. */
+      /* Runs of ASCII eight or four units at a time: most text is mostly
+       * ASCII. */
+#if defined(__SSE2__)
+      for (; end - u >= 8; u += 8, o += 8) {
+        __m128i eight = _mm_loadu_si128((const __m128i*)u);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(eight, _mm_set1_epi16((short)0xff80)),
+                                              _mm_setzero_si128())) != 0xffff)
+          break;
+        _mm_storel_epi64((__m128i*)o, _mm_packus_epi16(eight, eight));
+      }
+#endif
       for (uint64_t four; end - u >= 4; u += 4, o += 4) {
         memcpy(&four, u, sizeof four);
         if (four & 0xff80ff80ff80ff80u) break;
