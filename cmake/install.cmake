@@ -1,4 +1,5 @@
-# Installation: the header, the shared library, a CMake package for
+# Installation: the header, the library (shared, or static with
+# -DBUILD_SHARED_LIBS=OFF), a CMake package for
 # find_package(brenlow_native_tools CONFIG) with the imported target
 # brenlow_native_tools::brenlow_native_tools, and brenlow_native_tools.pc.
 # Every installed file finds the others by relative paths, so an installed
@@ -24,7 +25,7 @@ configure_package_config_file(
   ${CMAKE_CURRENT_LIST_DIR}/brenlow_native_tools-config.cmake.in
   ${PROJECT_BINARY_DIR}/brenlow_native_tools-config.cmake
   INSTALL_DESTINATION ${brenlow_package_dir})
-# Before 1.0 a minor release may change the interface.
+# Which versions are compatible: the versioning policy in CHANGELOG.md.
 write_basic_package_version_file(
   ${PROJECT_BINARY_DIR}/brenlow_native_tools-config-version.cmake
   VERSION ${PROJECT_VERSION}
@@ -47,6 +48,13 @@ else()
   set(BRENLOW_PC_PREFIX "\${pcfiledir}/${brenlow_pc_up}")
   set(BRENLOW_PC_LIBDIR "\${prefix}/${CMAKE_INSTALL_LIBDIR}")
   set(BRENLOW_PC_INCLUDEDIR "\${prefix}/${CMAKE_INSTALL_INCLUDEDIR}")
+endif()
+# A static library's consumers get BRENLOW_NATIVE_TOOLS_STATIC, as from the
+# CMake package's target; it needs nothing beyond what the C compiler links.
+get_target_property(brenlow_library_type brenlow_native_tools TYPE)
+set(BRENLOW_PC_CFLAGS "")
+if(brenlow_library_type STREQUAL "STATIC_LIBRARY")
+  set(BRENLOW_PC_CFLAGS " -DBRENLOW_NATIVE_TOOLS_STATIC")
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/brenlow_native_tools.pc.in
   ${PROJECT_BINARY_DIR}/brenlow_native_tools.pc @ONLY)

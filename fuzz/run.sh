@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Runs every fuzzer of a build for a bounded time each, on a copy of its seed
 # corpus in a temporary directory, and fails when any of them finds
-# something. Usage: bash fuzz/run.sh BUILD_DIR   (a build configured with
-# clang and -DBRENLOW_BUILD_FUZZERS=ON, best with
-# -DBRENLOW_SANITIZE=address,undefined). BRENLOW_FUZZ_SECONDS sets the time
-# per fuzzer (60 by default). Inputs that fail are copied to
-# BUILD_DIR/fuzz-findings/<target>/ and shown.
+# something. Usage: bash fuzz/run.sh BUILD_DIR, BUILD_DIR a build configured
+# with clang and -DBRENLOW_BUILD_FUZZERS=ON, best with the sanitizers; from
+# the top of the repository:
+#   cmake -S . -B build/fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+#     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENLOW_SANITIZE=address,undefined \
+#     -DBRENLOW_BUILD_FUZZERS=ON -DBRENLOW_BUILD_TESTS=OFF -DBRENLOW_BUILD_EXAMPLES=OFF
+#   cmake --build build/fuzz
+#   bash fuzz/run.sh build/fuzz
+# BRENLOW_FUZZ_SECONDS sets the time per fuzzer (60 by default). Inputs that
+# fail are copied to BUILD_DIR/fuzz-findings/<target>/ and shown.
 set -euo pipefail
-build=${1:?usage: bash fuzz/run.sh BUILD_DIR}
+build=${1:?usage: bash fuzz/run.sh BUILD_DIR (a build with -DBRENLOW_BUILD_FUZZERS=ON; the top of fuzz/run.sh shows how to configure one)}
 build=$(cd "$build" && pwd)
 seconds=${BRENLOW_FUZZ_SECONDS:-60}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -18,7 +23,7 @@ failed=0
 for target in fuzz_wrap fuzz_services fuzz_utf8; do
   binary=$build/fuzz/$target
   if [[ ! -x $binary ]]; then
-    echo "$target: not built in $build (configure with -DBRENLOW_BUILD_FUZZERS=ON)" >&2
+    echo "$target: not built in $build (configure it with clang and -DBRENLOW_BUILD_FUZZERS=ON, as the top of fuzz/run.sh shows)" >&2
     exit 1
   fi
   corpus=$work/$target/corpus

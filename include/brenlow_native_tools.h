@@ -1,20 +1,37 @@
 /* brenlow_native_tools: split UTF-8 text into lines of bounded byte length.
  *
- * Valid C99 and C++. Link against brenlow_native_tools (a DLL on Windows,
- * libbrenlow_native_tools.so on Linux) or load it at run time and look up
- * `wrap` and `wrap_free` by name.
+ * Valid C89 and every later C, and C++98 and every later C++ (it needs the
+ * <stdint.h> that toolchains bring to C89 and C++98 too). Link against
+ * brenlow_native_tools (a DLL on Windows, libbrenlow_native_tools.so on
+ * Linux, or the static libbrenlow_native_tools.a, for which Windows
+ * consumers define BRENLOW_NATIVE_TOOLS_STATIC; the CMake package and the
+ * pkg-config file of a static build define it for them), or load it at run
+ * time and look up `wrap` and `wrap_free` by name.
  */
 #ifndef BRENLOW_NATIVE_TOOLS_H
 #define BRENLOW_NATIVE_TOOLS_H
 
+/* This header's release, MAJOR.MINOR.PATCH; the combined number grows with
+ * every release, for tests such as `#if BRENLOW_NATIVE_TOOLS_VERSION >= 100`
+ * (0.1.0 and later). */
+#define BRENLOW_NATIVE_TOOLS_VERSION_MAJOR 0
+#define BRENLOW_NATIVE_TOOLS_VERSION_MINOR 1
+#define BRENLOW_NATIVE_TOOLS_VERSION_PATCH 0
+#define BRENLOW_NATIVE_TOOLS_VERSION                                                       \
+  (BRENLOW_NATIVE_TOOLS_VERSION_MAJOR * 10000 + BRENLOW_NATIVE_TOOLS_VERSION_MINOR * 100 + \
+   BRENLOW_NATIVE_TOOLS_VERSION_PATCH)
+#define BRENLOW_NATIVE_TOOLS_VERSION_STRING "0.1.0"
+
 #include <stddef.h>
 #include <stdint.h>
 
+/* A static library's functions are neither exported nor imported, also
+ * while it is being built. */
 #if defined(_WIN32)
-#if defined(BRENLOW_NATIVE_TOOLS_BUILDING)
-#define BRENLOW_NATIVE_TOOLS_API __declspec(dllexport)
-#elif defined(BRENLOW_NATIVE_TOOLS_STATIC)
+#if defined(BRENLOW_NATIVE_TOOLS_STATIC)
 #define BRENLOW_NATIVE_TOOLS_API
+#elif defined(BRENLOW_NATIVE_TOOLS_BUILDING)
+#define BRENLOW_NATIVE_TOOLS_API __declspec(dllexport)
 #else
 #define BRENLOW_NATIVE_TOOLS_API __declspec(dllimport)
 #endif
@@ -24,9 +41,14 @@
 #define BRENLOW_NATIVE_TOOLS_API
 #endif
 
-/* Neither function ever throws; C++ callers may rely on it. */
-#ifdef __cplusplus
+/* Neither function ever throws; C++ callers may rely on it. Before C++11
+ * that is said with throw(), which C++20 no longer has. MSVC reports C++98 in
+ * __cplusplus unless told otherwise (/Zc:__cplusplus), yet has noexcept
+ * since Visual Studio 2015. */
+#if defined(__cplusplus) && (__cplusplus >= 201103L || (defined(_MSC_VER) && _MSC_VER >= 1900))
 #define BRENLOW_NATIVE_TOOLS_NOEXCEPT noexcept
+#elif defined(__cplusplus)
+#define BRENLOW_NATIVE_TOOLS_NOEXCEPT throw()
 #else
 #define BRENLOW_NATIVE_TOOLS_NOEXCEPT
 #endif
@@ -67,7 +89,7 @@ BRENLOW_NATIVE_TOOLS_API void wrap_free(WrappedLines* record) BRENLOW_NATIVE_TOO
 
 /* The layout above is part of the interface: stop the build if a compiler
  * ever lays it out differently on a 64-bit target. Negative array sizes keep
- * this valid in C99 as well as C++. */
+ * this valid in C89 and C++98, which have no static assertion. */
 #if UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
 struct brenlow_native_tools_alignment_probe {
   char first;

@@ -16,7 +16,7 @@ step() { printf '\n=== %s\n' "$*"; }
 
 step "generated tables match the generator"
 python3 tools/gen_unicode_tables.py data/ucd-13.0.0 "$out/test-generated"
-for file in unicode_data.generated.h unicode_data.generated.cpp; do
+for file in unicode_data.generated.h unicode_data.generated.cpp line_break_bytes.generated.h; do
   cmp "src/unicode/data/$file" "$out/test-generated/$file"
 done
 

@@ -6,10 +6,17 @@
 #                     in it may depend on where it was installed) and build
 #                     the consumers against it, through find_package or
 #                     pkg-config;
+#   cmake-static,     the same with the static library: the library is built
+#   pkgconfig-static  with -DBUILD_SHARED_LIBS=OFF (BUILD_DIR is not used),
+#                     installed and moved, and the consumers must link it into
+#                     themselves, the C one with the C compiler alone, and be
+#                     given BRENLOW_NATIVE_TOOLS_STATIC;
 #   subdirectory      build the consumers with the repository added through
 #                     add_subdirectory, which must bring the library only: no
 #                     tests, no examples (BUILD_DIR is not used).
-#   installed_package.sh cmake|pkgconfig|subdirectory BUILD_DIR WORK_DIR EXPECTED_OUTPUT CASES_FILE CC CXX [GENERATOR]
+# In every mode the C consumer is linked by the C compiler, also where C++ is
+# enabled.
+#   installed_package.sh MODE BUILD_DIR WORK_DIR EXPECTED_OUTPUT CASES_FILE CC CXX [GENERATOR]
 set -euo pipefail
 mode=$1 build=$2 work_parent=$3 expected=$4 cases=$5 cc=$6 cxx=$7 generator=${8:-}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -50,19 +57,60 @@ check_installed_library() {
   }
 }
 
+# The static library alone, and nothing that needs a shared one.
+check_installed_archive() {
+  local prefix=$1 shared
+  [[ -n $(find "$prefix" -name libbrenlow_native_tools.a) ]] || {
+    echo "no libbrenlow_native_tools.a installed: $(find "$prefix" -type f)"
+    return 1
+  }
+  shared=$(find "$prefix" -name 'libbrenlow_native_tools.so*')
+  [[ -z $shared ]] || {
+    echo "a static build installed $shared"
+    return 1
+  }
+}
+
+# The library in a program that links it statically: no shared library of
+# it, and, in a C program (`c`), no C++ runtime.
+check_statically_linked() {  # check_statically_linked PROGRAM c|c++
+  local needed unwanted=brenlow
+  [[ $2 == c ]] && unwanted='brenlow|stdc\+\+'
+  needed=$(readelf -d "$1" | grep '(NEEDED)' || true)
+  if grep -E "$unwanted" <<<"$needed"; then
+    echo "$1 needs the libraries above"
+    return 1
+  fi
+}
+
+static=false
+if [[ $mode == *-static ]]; then
+  static=true
+  mode=${mode%-static}
+  build=$work/static-build
+  quiet cmake -S "$source_dir" -B "$build" ${generator:+-G "$generator"} \
+    -DBUILD_SHARED_LIBS=OFF -DBRENLOW_BUILD_TESTS=OFF -DBRENLOW_BUILD_EXAMPLES=OFF \
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx"
+  quiet cmake --build "$build"
+fi
+
 if [[ $mode != subdirectory ]]; then
   quiet cmake --install "$build" --prefix "$work/installed"
   mv "$work/installed" "$work/moved"
   prefix=$work/moved
-  check_installed_library "$(dirname "$(find "$prefix" -name libbrenlow_native_tools.so)")"
+  if $static; then
+    check_installed_archive "$prefix"
+  else
+    check_installed_library "$(dirname "$(find "$prefix" -name libbrenlow_native_tools.so)")"
+  fi
 fi
 
 case $mode in
 cmake)
-  consume() {  # consume SOURCE_DIR BUILD_DIR
+  consume() {  # consume SOURCE_DIR BUILD_DIR [OPTION...]
     quiet cmake -S "$1" -B "$2" ${generator:+-G "$generator"} -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
-      -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
+      -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" "${@:3}"
     grep -q "^brenlow_native_tools_DIR:PATH=$prefix/" "$2/CMakeCache.txt" || {
       echo "the package was not found in $prefix: $(grep '^brenlow_native_tools_DIR' "$2/CMakeCache.txt")"
       return 1
@@ -70,7 +118,17 @@ cmake)
     quiet cmake --build "$2"
   }
   consume "$here/consumer-cmake" "$work/example"
-  consume "$here/consumer-cases" "$work/cases"
+  # A link by the C++ compiler fails: its launcher is `false`.
+  consume "$here/consumer-cases" "$work/cases" -DCMAKE_CXX_LINKER_LAUNCHER=false
+  if $static; then
+    targets=$(find "$prefix" -name brenlow_native_tools-targets.cmake)
+    grep -q 'INTERFACE_COMPILE_DEFINITIONS "BRENLOW_NATIVE_TOOLS_STATIC"' "$targets" || {
+      echo "the static package's target does not define BRENLOW_NATIVE_TOOLS_STATIC"
+      exit 1
+    }
+    check_statically_linked "$work/example/wrap_example" c++
+    check_statically_linked "$work/cases/wrap_cases" c
+  fi
   # Both run without LD_LIBRARY_PATH: CMake links the imported target with a
   # run path into the installed tree.
   bash "$here/run_and_compare.sh" "$expected" "$work/example/wrap_example"
@@ -89,13 +147,22 @@ pkgconfig)
     echo "libdir $libdir lies outside the installed tree $prefix"
     exit 1
   }
+  if $static && [[ " $("$pkg_config" --cflags brenlow_native_tools) " != *" -DBRENLOW_NATIVE_TOOLS_STATIC "* ]]; then
+    echo "pkg-config gives no -DBRENLOW_NATIVE_TOOLS_STATIC: $("$pkg_config" --cflags brenlow_native_tools)"
+    exit 1
+  fi
   # shellcheck disable=SC2046  # the flags are meant to split
   quiet "$cc" -std=c99 $flags "$here/consumer-pkgconfig/main.c" \
     $("$pkg_config" --cflags --libs brenlow_native_tools) -o "$work/wrap_example"
   # shellcheck disable=SC2046
   quiet "$cc" -std=c99 $flags "$here/consumer-cases/wrap_cases.c" \
     $("$pkg_config" --cflags --libs brenlow_native_tools) -o "$work/wrap_cases"
-  export LD_LIBRARY_PATH=$libdir
+  if $static; then
+    check_statically_linked "$work/wrap_example" c
+    check_statically_linked "$work/wrap_cases" c
+  else
+    export LD_LIBRARY_PATH=$libdir
+  fi
   bash "$here/run_and_compare.sh" "$expected" "$work/wrap_example"
   "$work/wrap_cases" "$cases"
   ;;

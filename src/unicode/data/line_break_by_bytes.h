@@ -1,23 +1,25 @@
 // Line-break classes read straight from the bytes of well-formed UTF-8,
 // without decoding the code point: two-byte sequences with one load, three-
-// byte sequences with two (unicode/data/unicode_data.generated.h explains
-// the indexes).
+// byte sequences with two (unicode/data/line_break_bytes.generated.h
+// explains the indexes). Usable at compile time, where the fast paths' byte
+// tests are proven against them (unicode/line_break/fast/byte_claims.h).
 #pragma once
 
 #include "support/utf8.h"
+#include "unicode/data/line_break_bytes.generated.h"
 #include "unicode/data/properties.h"
 #include "unicode/data/unicode_data.generated.h"
 
 namespace brenlow::unicode {
 
 // `p` starts a well-formed two-byte sequence (lead C2..DF).
-inline LineBreakClass line_break_class_of_two_bytes(const unsigned char* p) noexcept {
+constexpr LineBreakClass line_break_class_of_two_bytes(const unsigned char* p) noexcept {
   const unsigned index = (unsigned{p[0]} << 6) + p[1] - 0x3080u;
   return static_cast<LineBreakClass>(kLineBreakTwoBytes[index]);
 }
 
 // `p` starts a well-formed three-byte sequence (lead E0..EF).
-inline LineBreakClass line_break_class_of_three_bytes(const unsigned char* p) noexcept {
+constexpr LineBreakClass line_break_class_of_three_bytes(const unsigned char* p) noexcept {
   const unsigned block = kLineBreakThreeBytesIndex[(unsigned{p[0]} << 6) + p[1] - 0x3880u];
   return static_cast<LineBreakClass>(kLineBreakThreeBytesBlocks[(block << 6) + p[2] - 0x80u]);
 }

@@ -103,16 +103,6 @@ extern const std::uint8_t kLineBreakBlocks[24832];
 extern const std::uint8_t kGraphemeIndex[8704];
 extern const std::uint8_t kGraphemeBlocks[18816];
 
-// The line-break classes straight from UTF-8 bytes, without decoding. A
-// two-byte sequence's class is kLineBreakTwoBytes[(lead << 6) + second -
-// 0x3080] (that index is the code point). A three-byte sequence's is
-// kLineBreakThreeBytesBlocks[(block << 6) + third - 0x80], where block is
-// kLineBreakThreeBytesIndex[(lead << 6) + second - 0x3880] (that index is the
-// code point >> 6).
-extern const std::uint8_t kLineBreakTwoBytes[2048];
-extern const std::uint8_t kLineBreakThreeBytesIndex[1024];
-extern const std::uint8_t kLineBreakThreeBytesBlocks[9856];
-
 // White_Space, as inclusive code point ranges in ascending order.
 struct CodePointRange {
   char32_t first;

@@ -4,9 +4,9 @@
 // ASCII letters and, in three bytes, Latin Extended Additional (U+1E00..
 // U+1EFF, the precomposed letters of Vietnamese) among them. In the plain
 // state of AL they neither break (LB28) nor change the state (LB9 for the
-// marks), so a run is skipped 16 bytes at a time by the bytes alone. The
-// blocks' classes are checked against the generated tables by
-// tests/unit/line_break_by_bytes_test.cpp.
+// marks), so a run is skipped 16 bytes at a time by the bytes alone. That
+// every code point these tests take keeps the state is proven in
+// byte_claims.h.
 #pragma once
 
 #include <cstdint>

@@ -77,8 +77,7 @@ constexpr Kind kind(unsigned char byte) {
 // and Latin Extended Additional in three bytes, E1 B8..BB. Within a chunk a
 // letter's first byte is taken as 'a' and its other bytes, like a curly
 // quote's, allow no break before or after them; a letter is prose only when
-// all its bytes are in the chunk. (tests/unit/line_break_by_bytes_test.cpp
-// checks the classes.)
+// all its bytes are in the chunk. (byte_claims.h proves the classes.)
 constexpr bool is_letter_lead(unsigned char byte) {
   return (byte >= 0xC3 && byte <= 0xCA) || (byte >= 0xCE && byte <= 0xD1) ||
          (byte >= 0xD3 && byte <= 0xD5);
@@ -86,6 +85,12 @@ constexpr bool is_letter_lead(unsigned char byte) {
 
 constexpr bool is_extended_letter(unsigned char lead, unsigned char second) {
   return lead == 0xE1 && second >= 0xB8 && second <= 0xBB;
+}
+
+// The curly quotes U+2018, U+2019, U+201C and U+201D (E2 80 98/99/9C/9D),
+// as the classifiers test them: the third byte with bits 0 and 2 set is 9D.
+constexpr bool is_curly_quote(const unsigned char* p) {
+  return p[0] == 0xE2 && p[1] == 0x80 && (p[2] | 5) == 0x9D;
 }
 
 // The kind of a byte after the first of a letter or a curly quote.

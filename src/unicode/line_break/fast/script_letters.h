@@ -2,11 +2,12 @@
 // plain state of their letters (AL, or HL for Hebrew) neither break (LB28)
 // nor change the state (LB9 for the marks), as byte tests and as tests of
 // 16 bytes at once, for the path that takes their words and the spaces
-// between them (script_words.h). The
-// ranges' classes are checked by tests/unit/line_break_by_bytes_test.cpp.
+// between them (script_words.h). What the paths take for granted of every
+// code point these tests accept is proven in byte_claims.h.
 #pragma once
 
 #include "support/utf8.h"
+#include "unicode/data/unicode_data.generated.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -27,6 +28,7 @@ namespace brenlow::unicode::line_break {
 // (U+0958..U+0961), all AL.
 struct Devanagari {
   static constexpr int kLength = 3;
+  static constexpr LineBreakClass kClass = LineBreakClass::AL;
   static constexpr bool is_letter(const unsigned char* p) {
     return p[0] == 0xE0 && (p[1] == 0xA4 || (p[1] == 0xA5 && p[2] <= 0xA3));
   }
@@ -42,6 +44,7 @@ struct Devanagari {
 // U+064A, U+0680..U+06BF), all AL.
 struct Arabic {
   static constexpr int kLength = 2;
+  static constexpr LineBreakClass kClass = LineBreakClass::AL;
   static constexpr bool is_letter(const unsigned char* p) {
     return (p[0] == 0xD8 && p[1] >= 0xA0) || (p[0] == 0xD9 && (p[1] <= 0x9F || p[1] >= 0xAE)) ||
            p[0] == 0xDA;
@@ -55,6 +58,7 @@ struct Arabic {
 // state of HL neither break nor change it; each starts a word.
 struct Hebrew {
   static constexpr int kLength = 2;
+  static constexpr LineBreakClass kClass = LineBreakClass::HL;
   static constexpr bool is_letter(const unsigned char* p) {
     return p[0] == 0xD7 && p[1] >= 0x90 && p[1] <= 0xAA;
   }
