@@ -37,7 +37,7 @@ function option(name, fallback) {
   const at = process.argv.indexOf(name);
   return at < 0 ? fallback : process.argv[at + 1];
 }
-const rounds = Number(option('--rounds', 21));
+const rounds = Number(option('--rounds', 31));
 const textsDir = option('--texts', null);
 
 // `data` repeated to at least `size` bytes and cut at the last code point

@@ -9,13 +9,15 @@
 #
 #   bash bench/hosts/node_bench.sh [WORK]    (WORK defaults to build/bench-node)
 #
-# BENCH_CPU is the CPU to pin to (default 1); glibc keeps its heap between
-# calls (as a long-running host has it) in both processes.
+# BENCH_CPU is the CPU to pin to (default 1), BENCH_ROUNDS the rounds of each
+# (default 31); glibc keeps its heap between calls (as a long-running host
+# has it) in both processes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 work=${1:-$root/build/bench-node}
 cpu=${BENCH_CPU:-1}
+rounds=${BENCH_ROUNDS:-31}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
@@ -32,9 +34,9 @@ cc -O2 -std=c99 -I"$root/include" "$here/node_c_loop.c" -L"$work/npm/linux/src" 
 export GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_max=0
 export NODE_PATH=$work/project/node_modules:$work/peers/node_modules
 node "$here/node_bench.js" --texts "$work/texts" --rounds 1 >/dev/null # the texts, for the C loop
-taskset -c "$cpu" "$work/node_c_loop" "$work/texts" >"$work/c-before.tsv"
-taskset -c "$cpu" node "$here/node_bench.js" >"$work/node.tsv"
-taskset -c "$cpu" "$work/node_c_loop" "$work/texts" >"$work/c-after.tsv"
+taskset -c "$cpu" "$work/node_c_loop" "$work/texts" "$rounds" >"$work/c-before.tsv"
+taskset -c "$cpu" node "$here/node_bench.js" --rounds "$rounds" >"$work/node.tsv"
+taskset -c "$cpu" "$work/node_c_loop" "$work/texts" "$rounds" >"$work/c-after.tsv"
 
 node - "$work/c-before.tsv" "$work/c-after.tsv" "$work/node.tsv" <<'SCRIPT'
 const fs = require('node:fs');
