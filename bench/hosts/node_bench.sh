@@ -2,10 +2,11 @@
 # The Node.js host benchmark: packs the npm package (hosts/js/pack.sh) and
 # installs it into an empty project, installs the peer (word-wrap) from
 # bench/hosts/package-lock.json with npm ci, and times, pinned to one CPU,
-# node_bench.js and the C call on the same texts (node_c_loop.c, once before
-# and once after the Node.js run; the faster of the two counts). Prints the
-# TSV rows, then a markdown table of each call's time as a multiple of the
-# C call's, and of wrap's time over word-wrap's.
+# node_bench.js and the C call on the same texts (node_c_loop.c), taking
+# turns (C, Node.js, C, Node.js ...), BENCH_RUNS times each (default 3), and takes
+# each row's median over the runs. Prints the TSV rows, then a markdown
+# table of each call's time as a multiple of the C call's, and of ours over
+# word-wrap's.
 #
 #   bash bench/hosts/node_bench.sh [WORK]    (WORK defaults to build/bench-node)
 #
@@ -18,6 +19,7 @@ root=$(cd "$here/../.." && pwd)
 work=${1:-$root/build/bench-node}
 cpu=${BENCH_CPU:-1}
 rounds=${BENCH_ROUNDS:-31}
+runs=${BENCH_RUNS:-3}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
@@ -34,21 +36,28 @@ cc -O2 -std=c99 -I"$root/include" "$here/node_c_loop.c" -L"$work/npm/linux/src" 
 export GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_max=0
 export NODE_PATH=$work/project/node_modules:$work/peers/node_modules
 node "$here/node_bench.js" --texts "$work/texts" --rounds 1 >/dev/null # the texts, for the C loop
-taskset -c "$cpu" "$work/node_c_loop" "$work/texts" "$rounds" >"$work/c-before.tsv"
-taskset -c "$cpu" node "$here/node_bench.js" --rounds "$rounds" >"$work/node.tsv"
-taskset -c "$cpu" "$work/node_c_loop" "$work/texts" "$rounds" >"$work/c-after.tsv"
+rm -f "$work"/c-*.tsv "$work"/node-*.tsv
+for ((run = 1; run <= runs; ++run)); do
+  taskset -c "$cpu" "$work/node_c_loop" "$work/texts" "$rounds" >"$work/c-$run.tsv"
+  taskset -c "$cpu" node "$here/node_bench.js" --rounds "$rounds" >"$work/node-$run.tsv"
+done
 
-node - "$work/c-before.tsv" "$work/c-after.tsv" "$work/node.tsv" <<'SCRIPT'
+node - "$work" "$runs" <<'SCRIPT'
 const fs = require('node:fs');
-const [before, after, node] = process.argv.slice(2).map((file) =>
-  fs.readFileSync(file, 'utf8').trim().split('\n').map((line) => line.split('\t')));
-const c = new Map();
-for (const row of [...before, ...after]) {
-  const ns = Number(row[5]);
-  c.set(row[2], Math.min(ns, c.get(row[2]) ?? Infinity));
+const [work, runs] = process.argv.slice(2);
+const read = (file) => fs.readFileSync(file, 'utf8').trim().split('\n').map((line) => line.split('\t'));
+// Each row's median over the runs, in the order of the first run.
+function medians(prefix) {
+  const all = Array.from({ length: Number(runs) }, (_, i) => read(`${work}/${prefix}-${i + 1}.tsv`));
+  return all[0].map((row, r) => {
+    const times = all.map((run) => Number(run[r][5])).sort((a, b) => a - b);
+    return [...row.slice(0, 5), times[times.length >> 1]];
+  });
 }
-for (const row of before) console.log([...row.slice(0, 5), c.get(row[2])].join('\t'));
-for (const row of node) console.log(row.join('\t'));
+const cRows = medians('c');
+const node = medians('node');
+const c = new Map(cRows.map((row) => [row[2], row[5]]));
+for (const row of [...cRows, ...node]) console.log(row.join('\t'));
 const time = {};
 for (const [, call, text, bytes, width, ns] of node) {
   time[text] ??= { bytes, width };
