@@ -52,7 +52,10 @@ function cut(data, size) {
 function texts() {
   const list = [{ name: 'message', data: Buffer.from(MESSAGE), width: 20 }];
   if (list[0].data.length !== 60) throw new Error('the message must be 60 bytes');
-  for (const file of fs.readdirSync(corpus).filter((f) => f.endsWith('.txt')).sort()) {
+  for (const file of fs
+    .readdirSync(corpus)
+    .filter((f) => f.endsWith('.txt'))
+    .sort()) {
     const data = fs.readFileSync(path.join(corpus, file));
     const name = file.slice(0, -'.txt'.length);
     list.push({ name: `${name}_1k`, data: cut(data, 1024), width: 80 });
@@ -126,7 +129,14 @@ function main() {
       }
     }
     for (const c of calls) {
-      const row = ['node', c.name, text.name, text.data.length, c.width, Math.round(median(c.times))];
+      const row = [
+        'node',
+        c.name,
+        text.name,
+        text.data.length,
+        c.width,
+        Math.round(median(c.times)),
+      ];
       process.stdout.write(`${row.join('\t')}\n`);
     }
   }

@@ -23,11 +23,12 @@
 //
 // Every line the library returns is an unchanged piece of the text, and the
 // lines come in order, so the lines handed back are pieces of the caller's
-// own text: wrap() slices the string, wrapBytes() returns views (subarrays)
-// of the data, which share its memory. Where each line lies is worked out by
-// the addon lib/<platform>-<arch>/brenlow_lines.node, which reads the record
-// in one pass; without one (it is built for linux-x64 only) the lines are
-// decoded one by one and found in the data here, with the same results.
+// own text: wrap() slices the string, wrapBytes() returns Buffers over the
+// data's memory (views, not copies). The addon
+// lib/<platform>-<arch>/brenlow_lines.node encodes the string and works out
+// where each line lies, each in one pass; without one (it is built for
+// linux-x64 only) the lines are decoded one by one and found in the data
+// here, with the same results.
 
 const fs = require('node:fs');
 const path = require('node:path');
@@ -97,7 +98,9 @@ let native = null;
 
 // The addon's functions, or nulls where the package has none.
 function addon() {
-  if (native === null) native = fs.existsSync(ADDON) ? require(ADDON) : { encode: null, locate: null };
+  if (native === null) {
+    native = fs.existsSync(ADDON) ? require(ADDON) : { encode: null, locate: null };
+  }
   return native;
 }
 

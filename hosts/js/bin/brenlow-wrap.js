@@ -55,13 +55,22 @@ function systemError(error) {
 
 function parseWidth(text) {
   if (!/^[0-9]+$/.test(text) || Number(text) > WIDTH_MAX) {
-    throw new UsageError(`invalid width '${text}': a whole number from 0 to ${WIDTH_MAX} is wanted`);
+    throw new UsageError(
+      `invalid width '${text}': a whole number from 0 to ${WIDTH_MAX} is wanted`,
+    );
   }
   return Number(text);
 }
 
 function parse(args) {
-  const options = { width: 80, whole: false, separator: 0x0a, files: [], help: false, version: false };
+  const options = {
+    width: 80,
+    whole: false,
+    separator: 0x0a,
+    files: [],
+    help: false,
+    version: false,
+  };
   let i = 0;
   const value = (name) => {
     if (i + 1 >= args.length) throw new UsageError(`option '${name}' needs a value`);
@@ -74,7 +83,8 @@ function parse(args) {
       break;
     } else if (arg === '-w' || arg === '--width') options.width = parseWidth(value(arg));
     else if (arg.startsWith('--width=')) options.width = parseWidth(arg.slice('--width='.length));
-    else if (arg.startsWith('-w') && !arg.startsWith('--')) options.width = parseWidth(arg.slice(2));
+    else if (arg.startsWith('-w') && !arg.startsWith('--'))
+      options.width = parseWidth(arg.slice(2));
     else if (arg === '--whole') options.whole = true;
     else if (arg === '-0' || arg === '--null') options.separator = 0;
     else if (arg === '--help') options.help = true;
@@ -104,7 +114,7 @@ class Output {
     const all = Buffer.concat(this.chunks, this.size);
     this.chunks = [];
     this.size = 0;
-    for (let at = 0; at < all.length; ) {
+    for (let at = 0; at < all.length;) {
       try {
         at += fs.writeSync(1, all, at, all.length - at);
       } catch (error) {

@@ -14,7 +14,11 @@ const { test } = require('node:test');
 
 const packageDir = path.dirname(require.resolve('brenlow_native_tools'));
 const modules = path.dirname(packageDir);
-const command = path.join(modules, '.bin', process.platform === 'win32' ? 'brenlow-wrap.cmd' : 'brenlow-wrap');
+const command = path.join(
+  modules,
+  '.bin',
+  process.platform === 'win32' ? 'brenlow-wrap.cmd' : 'brenlow-wrap',
+);
 const { version } = require('brenlow_native_tools');
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'brenlow-wrap-'));
@@ -27,15 +31,19 @@ const one = file('one.txt', 'aa bb cc dd\n');
 const two = file('two.txt', 'ee ff\n\ngg');
 // Bytes: strings as UTF-8, numbers as single bytes.
 const bytes = (...parts) =>
-  Buffer.concat(parts.map((part) => (typeof part === 'number' ? Buffer.of(part) : Buffer.from(part))));
+  Buffer.concat(
+    parts.map((part) => (typeof part === 'number' ? Buffer.of(part) : Buffer.from(part))),
+  );
 const bad = file('bad.txt', bytes('fine\nstill fine\ncaf', 0xe9, ' au lait\n'));
 const crlf = file('crlf.txt', 'aa bb\r\ncc\r\n');
 
-const USAGE = /^usage: brenlow-wrap \[-w WIDTH \| --width WIDTH \| --width=WIDTH\] \[--whole\] \[-0 \| --null\] \[--help\] \[--version\] \[FILE\.\.\.\]\n/m;
+const USAGE =
+  /^usage: brenlow-wrap \[-w WIDTH \| --width WIDTH \| --width=WIDTH\] \[--whole\] \[-0 \| --null\] \[--help\] \[--version\] \[FILE\.\.\.\]\n/m;
 const SENTENCE = 'The quick brown fox jumps over the lazy dog';
 
 // [name, arguments, standard input (a string, as UTF-8, or bytes), standard
 // output, standard error (a string, or a pattern), exit status]
+// prettier-ignore
 const cases = [
   ['default width 80', [], `${SENTENCE} ${SENTENCE}\n`,
     'The quick brown fox jumps over the lazy dog The quick brown fox jumps over the\nlazy dog\n', '', 0],
@@ -110,7 +118,10 @@ test('a write error is an error', { skip: !fs.existsSync('/dev/full') }, () => {
   const full = fs.openSync('/dev/full', 'w');
   try {
     const result = run(['-w', '5'], 'aa bb cc\n', full);
-    assert.match(result.stderr.toString(), /^brenlow-wrap: write error: No space left on device\n$/);
+    assert.match(
+      result.stderr.toString(),
+      /^brenlow-wrap: write error: No space left on device\n$/,
+    );
     assert.equal(result.status, 1);
   } finally {
     fs.closeSync(full);

@@ -23,10 +23,11 @@ const installed = require('brenlow_native_tools');
 const koffi = require(require.resolve('koffi', { paths: [packageDir] }));
 
 const platformDir = path.join('lib', `${process.platform}-${process.arch}`);
-const fileName = {
-  win32: 'brenlow_native_tools.dll',
-  darwin: 'libbrenlow_native_tools.dylib',
-}[process.platform] ?? 'libbrenlow_native_tools.so';
+const fileName =
+  {
+    win32: 'brenlow_native_tools.dll',
+    darwin: 'libbrenlow_native_tools.dylib',
+  }[process.platform] ?? 'libbrenlow_native_tools.so';
 
 // The package again, without its addon: koffi and the library only.
 function withoutAddon() {
@@ -65,7 +66,11 @@ function check(binding, text, width, where) {
   assert.notEqual(want, null, where);
   assert.deepStrictEqual(binding.wrap(text, width), want, where);
   const views = binding.wrapBytes(data, width);
-  assert.deepStrictEqual(views.map((line) => line.toString('utf8')), want, where);
+  assert.deepStrictEqual(
+    views.map((line) => line.toString('utf8')),
+    want,
+    where,
+  );
   for (const view of views) {
     assert.ok(Buffer.isBuffer(view), where);
     assert.equal(view.buffer, data.buffer, `${where}: a view of the data`);
@@ -73,8 +78,15 @@ function check(binding, text, width, where) {
   // A plain Uint8Array gives Buffers over its memory too.
   const copy = new Uint8Array(data);
   const fromArray = binding.wrapBytes(copy, width);
-  assert.deepStrictEqual(fromArray.map((line) => line.toString('utf8')), want, where);
-  assert.ok(fromArray.every((view) => Buffer.isBuffer(view) && view.buffer === copy.buffer), where);
+  assert.deepStrictEqual(
+    fromArray.map((line) => line.toString('utf8')),
+    want,
+    where,
+  );
+  assert.ok(
+    fromArray.every((view) => Buffer.isBuffer(view) && view.buffer === copy.buffer),
+    where,
+  );
 }
 
 const bindings = [['installed', installed]];
@@ -87,7 +99,8 @@ test('the installed package has its addon where one is built', () => {
 // The case file's well-formed texts without a NUL; wrap.test.js holds the
 // expected lines, here the two ways must agree with the plain decode.
 test('case file texts', () => {
-  const file = process.env.BRENLOW_CASES_FILE ?? path.join(root, 'tests', 'cases', 'wrap_cases.tsv');
+  const file =
+    process.env.BRENLOW_CASES_FILE ?? path.join(root, 'tests', 'cases', 'wrap_cases.tsv');
   const strict = new TextDecoder('utf-8', { fatal: true });
   let checked = 0;
   for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
@@ -96,7 +109,8 @@ test('case file texts', () => {
     const bytes = Buffer.from(
       field.replace(/\\(x[0-9A-Fa-f]{2}|u\{[0-9A-Fa-f]+\}|[\\tnr])/g, (all, e) => {
         if (e[0] === 'x') return String.fromCharCode(parseInt(e.slice(1), 16));
-        if (e[0] === 'u') return Buffer.from(String.fromCodePoint(parseInt(e.slice(2), 16))).toString('latin1');
+        if (e[0] === 'u')
+          return Buffer.from(String.fromCodePoint(parseInt(e.slice(2), 16))).toString('latin1');
         return { '\\': '\\', t: '\t', n: '\n', r: '\r' }[e];
       }),
       'latin1',
@@ -108,7 +122,8 @@ test('case file texts', () => {
       continue;
     }
     if (text.includes('\0')) continue;
-    for (const [label, binding] of bindings) check(binding, text, Number(width), `${name} (${label})`);
+    for (const [label, binding] of bindings)
+      check(binding, text, Number(width), `${name} (${label})`);
     ++checked;
   }
   assert.ok(checked >= 30, `${checked} cases`);
@@ -117,14 +132,69 @@ test('case file texts', () => {
 // Pieces of text, picked at random; some recur, so that a line's bytes also
 // occur before its place.
 const PIECES = [
-  'a', 'to', 'the', 'word', 'again', 'wrapping', 'antidisestablishmentarianism', 'x-ray', 'e-mail',
-  '1,000.5', '(see)', '"quoted"', 'café', 'naïve', 'Ünïcödé', 'e\u0301\u0301', 'Съешь', 'ещё',
-  'Ελληνικά', 'עברית', 'العربية', 'हिन्दी', 'क्षि', 'ภาษาไทย', '日本語', 'テキスト', '。', '、',
-  '中文', '한국어', '😀', '👩‍👩‍👧', '🇯🇵', '👍🏽', '𝔘𝔫𝔦', '\u{20000}\u{20001}', '\u200b', '\u2060',
-  '\ufeff', '\ufffd', '-', '—', '/',
+  'a',
+  'to',
+  'the',
+  'word',
+  'again',
+  'wrapping',
+  'antidisestablishmentarianism',
+  'x-ray',
+  'e-mail',
+  '1,000.5',
+  '(see)',
+  '"quoted"',
+  'café',
+  'naïve',
+  'Ünïcödé',
+  'e\u0301\u0301',
+  'Съешь',
+  'ещё',
+  'Ελληνικά',
+  'עברית',
+  'العربية',
+  'हिन्दी',
+  'क्षि',
+  'ภาษาไทย',
+  '日本語',
+  'テキスト',
+  '。',
+  '、',
+  '中文',
+  '한국어',
+  '😀',
+  '👩‍👩‍👧',
+  '🇯🇵',
+  '👍🏽',
+  '𝔘𝔫𝔦',
+  '\u{20000}\u{20001}',
+  '\u200b',
+  '\u2060',
+  '\ufeff',
+  '\ufffd',
+  '-',
+  '—',
+  '/',
 ];
-const SPACES = [' ', ' ', ' ', '  ', '   ', '\t', '\n', '\r\n', '\n\n', '\u00a0', '\u3000', '\u2003',
-  '\u202f', '\u1680', '\u2028', '\u0085', '        '];
+const SPACES = [
+  ' ',
+  ' ',
+  ' ',
+  '  ',
+  '   ',
+  '\t',
+  '\n',
+  '\r\n',
+  '\n\n',
+  '\u00a0',
+  '\u3000',
+  '\u2003',
+  '\u202f',
+  '\u1680',
+  '\u2028',
+  '\u0085',
+  '        ',
+];
 
 // Park and Miller's generator: the same texts for the same seed.
 function random(seed) {
@@ -178,11 +248,12 @@ test('a line whose bytes occur earlier, after white space that is part of no lin
     ['😀😀 😀😀 😀', 4],
     ['a' + ' '.repeat(1000) + 'a', 3],
   ]) {
-    for (const [label, binding] of bindings) check(binding, text, width, `${JSON.stringify(text)} ${width} (${label})`);
+    for (const [label, binding] of bindings)
+      check(binding, text, width, `${JSON.stringify(text)} ${width} (${label})`);
   }
 });
 
-test('slices and views are the caller\'s own', () => {
+test("slices and views are the caller's own", () => {
   const text = 'alpha beta gamma delta epsilon'.repeat(3);
   const data = Buffer.from(text);
   const views = installed.wrapBytes(data, 12);
