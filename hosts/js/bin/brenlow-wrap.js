@@ -1,27 +1,36 @@
 #!/usr/bin/env node
 'use strict';
 // brenlow-wrap: wraps each line of its input (or, with --whole, each file)
-// to lines of at most WIDTH bytes, with the package's wrapBytes. Exit status
-// 0, 1 after an error in the input or in writing, 2 for a bad command line.
+// to lines of at most WIDTH bytes, with the package's wrapBytes; the same
+// command line, output, messages and exit statuses as the C++ tool of the
+// name. Input is read as it comes, so the lines of what has arrived are
+// written before it waits for more.
 
 const fs = require('node:fs');
 const { wrapBytes, version } = require('..');
 
 const PROGRAM = 'brenlow-wrap';
 const USAGE =
-  `usage: ${PROGRAM} [-w WIDTH | --width WIDTH | --width=WIDTH] [--whole] [-0 | --null] ` +
-  '[--help] [--version] [FILE...]\n' +
-  'Wraps each line of the FILEs (standard input when none is given, or for -) to lines\n' +
-  'of at most WIDTH bytes of UTF-8 (default 80), at Unicode line-break opportunities.\n' +
-  '  -w, --width WIDTH  bytes per line, 0 to 4294967295\n' +
-  '      --whole        wrap each file as one text; its line feeds are ordinary characters\n' +
+  `Usage: ${PROGRAM} [-w WIDTH | --width WIDTH | --width=WIDTH] [--whole] [-0 | --null] ` +
+  '[--help] [--version] [FILE...]\n';
+const HELP =
+  USAGE +
+  'Wrap each line of the FILEs (standard input when there are none, or for -)\n' +
+  'into lines of at most WIDTH bytes, cut where Unicode allows a line break\n' +
+  '(UAX #14) or else between characters (UAX #29), and trimmed of white space.\n' +
+  '\n' +
+  '  -w, --width WIDTH  bytes per line, 0 to 4294967295 (default 80)\n' +
+  '      --whole        wrap each file as one text, its line feeds included\n' +
   '  -0, --null         records end with NUL instead of line feed, in and out\n' +
-  '      --help         show this and exit\n' +
-  '      --version      show the version and exit\n';
+  '      --help         print this help and exit\n' +
+  '      --version      print the version and exit\n' +
+  '\n' +
+  'Exit status: 0 on success, 1 when an input is ill-formed UTF-8, holds a NUL,\n' +
+  "can't be read, or the output can't be written, 2 for a bad command line.\n";
 const WIDTH_MAX = 2 ** 32 - 1;
-const FLUSH_AT = 1 << 16;
+const CHUNK = 1 << 16; // bytes read at a time, and gathered before a write
 
-// strerror's words for what fs reports most, as the other tools print them.
+// strerror's words (C locale) for what fs reports, as the C++ tool prints them.
 const SYSTEM_ERRORS = {
   ENOENT: 'No such file or directory',
   EACCES: 'Permission denied',
@@ -36,10 +45,10 @@ const SYSTEM_ERRORS = {
   ENOSPC: 'No space left on device',
   EPIPE: 'Broken pipe',
   EBADF: 'Bad file descriptor',
+  EINVAL: 'Invalid argument',
 };
 
-class UsageError extends Error {}
-// Stops the program after a message, with an exit status.
+// Ends the run with an exit status, its message written.
 class Stop extends Error {
   constructor(status) {
     super(`exit ${status}`);
@@ -53,47 +62,43 @@ function systemError(error) {
   return text.charAt(0).toUpperCase() + text.slice(1);
 }
 
-function parseWidth(text) {
-  if (!/^[0-9]+$/.test(text) || Number(text) > WIDTH_MAX) {
-    throw new UsageError(
-      `invalid width '${text}': a whole number from 0 to ${WIDTH_MAX} is wanted`,
-    );
-  }
-  return Number(text);
-}
-
+// The command: { help }, { version }, { error } or the options to run with.
 function parse(args) {
-  const options = {
-    width: 80,
-    whole: false,
-    separator: 0x0a,
-    files: [],
-    help: false,
-    version: false,
-  };
-  let i = 0;
-  const value = (name) => {
-    if (i + 1 >= args.length) throw new UsageError(`option '${name}' needs a value`);
-    return args[++i];
-  };
-  for (; i < args.length; ++i) {
+  const options = { width: 80, whole: false, separator: 0x0a, files: [] };
+  let onlyFiles = false;
+  for (let i = 0; i < args.length; ++i) {
     const arg = args[i];
-    if (arg === '--') {
-      options.files.push(...args.slice(i + 1));
-      break;
-    } else if (arg === '-w' || arg === '--width') options.width = parseWidth(value(arg));
-    else if (arg.startsWith('--width=')) options.width = parseWidth(arg.slice('--width='.length));
-    else if (arg.startsWith('-w') && !arg.startsWith('--'))
-      options.width = parseWidth(arg.slice(2));
-    else if (arg === '--whole') options.whole = true;
-    else if (arg === '-0' || arg === '--null') options.separator = 0;
-    else if (arg === '--help') options.help = true;
-    else if (arg === '--version') options.version = true;
-    else if (arg.startsWith('-') && arg !== '-') throw new UsageError(`unknown option '${arg}'`);
-    else options.files.push(arg);
+    if (onlyFiles || arg === '-' || arg === '' || arg[0] !== '-') {
+      options.files.push(arg);
+    } else if (arg === '--') {
+      onlyFiles = true;
+    } else if (arg === '-w' || arg === '--width' || arg.startsWith('--width=')) {
+      let value;
+      if (arg.startsWith('--width=')) value = arg.slice('--width='.length);
+      else if (i + 1 < args.length) value = args[++i];
+      else return { error: `option '${arg}' needs a width` };
+      if (!/^[0-9]+$/.test(value) || Number(value) > WIDTH_MAX) {
+        return { error: `invalid width '${value}' (a whole number from 0 to ${WIDTH_MAX})` };
+      }
+      options.width = Number(value);
+    } else if (arg === '--whole') {
+      options.whole = true;
+    } else if (arg === '-0' || arg === '--null') {
+      options.separator = 0;
+    } else if (arg === '--help') {
+      return { help: true };
+    } else if (arg === '--version') {
+      return { version: true };
+    } else {
+      return { error: `unknown option '${arg}'` };
+    }
   }
   if (options.files.length === 0) options.files.push('-');
-  return options;
+  return { options };
+}
+
+function sleep(ms) {
+  Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, ms);
 }
 
 // Output gathered into chunks and written to standard output in order.
@@ -106,7 +111,7 @@ class Output {
   push(bytes) {
     this.chunks.push(bytes);
     this.size += bytes.length;
-    if (this.size >= FLUSH_AT) this.flush();
+    if (this.size >= CHUNK) this.flush();
   }
 
   flush() {
@@ -118,7 +123,10 @@ class Output {
       try {
         at += fs.writeSync(1, all, at, all.length - at);
       } catch (error) {
-        if (error.code === 'EAGAIN') continue; // a non-blocking pipe, full for now
+        if (error.code === 'EAGAIN') {
+          sleep(1); // a non-blocking pipe, full for now
+          continue;
+        }
         process.stderr.write(`${PROGRAM}: write error: ${systemError(error)}\n`);
         throw new Stop(1);
       }
@@ -126,19 +134,19 @@ class Output {
   }
 }
 
-// Wraps one record (a text) of file `name`, record number `line`, which
-// starts at byte `start` of the file; writes its lines, or one empty line
-// when it gives none and `emptyLine`.
+// Wraps one record (a text): record number `line` of file `name`, starting
+// at byte `start` of it. Writes its lines, or one empty line when it gives
+// none and `emptyLine`; stops the run at ill-formed UTF-8 or a NUL.
 function wrapRecord(record, options, out, name, line, start, emptyLine) {
   const fail = (what, offset) => {
-    out.flush();
+    out.flush(); // what came before the record goes out first
     process.stderr.write(`${PROGRAM}: ${name}:${line}: ${what} at byte ${start + offset}\n`);
     throw new Stop(1);
   };
   const nul = record.indexOf(0);
   let lines;
   try {
-    // Whatever ill-formed UTF-8 comes before a NUL is found first.
+    // Ill-formed UTF-8 before a NUL is what is reported.
     lines = wrapBytes(nul < 0 ? record : record.subarray(0, nul), options.width);
   } catch (error) {
     if (error.code === 'ERR_ENCODING_INVALID_ENCODED_DATA') fail('ill-formed UTF-8', error.offset);
@@ -153,64 +161,93 @@ function wrapRecord(record, options, out, name, line, start, emptyLine) {
   }
 }
 
-function wrapFile(data, options, out, name) {
+// Reads the file open on `fd` chunk by chunk, hands each chunk to `take`,
+// and writes what it gave before reading on.
+function readChunks(fd, out, take) {
+  for (;;) {
+    const chunk = Buffer.allocUnsafe(CHUNK);
+    let size;
+    try {
+      size = fs.readSync(fd, chunk, 0, CHUNK, null);
+    } catch (error) {
+      if (error.code === 'EAGAIN') {
+        out.flush();
+        sleep(1); // a non-blocking pipe, empty for now
+        continue;
+      }
+      throw error;
+    }
+    if (size === 0) return;
+    take(chunk.subarray(0, size));
+    out.flush();
+  }
+}
+
+function wrapFile(fd, options, out, name) {
+  const pending = []; // the chunks of the record not yet ended
+  let start = 0; // where it starts in the file
+  let line = 1;
+  const record = (tail) => (pending.length ? Buffer.concat([...pending.splice(0), tail]) : tail);
   if (options.whole) {
-    // With -0 the file's last NUL ends its one record.
-    let text = data;
+    readChunks(fd, out, (chunk) => pending.push(chunk));
+    let text = record(Buffer.alloc(0));
+    // With -0 a NUL as the file's last byte ends its one text.
     if (options.separator === 0 && text.length > 0 && text[text.length - 1] === 0) {
       text = text.subarray(0, text.length - 1);
     }
     wrapRecord(text, options, out, name, 1, 0, false);
     return;
   }
-  let line = 1;
-  let start = 0;
-  while (start < data.length) {
-    let end = data.indexOf(options.separator, start);
-    if (end < 0) end = data.length;
-    wrapRecord(data.subarray(start, end), options, out, name, line, start, true);
-    start = end + 1;
-    ++line;
-  }
-}
-
-function read(file) {
-  return fs.readFileSync(file === '-' ? 0 : file);
+  let pendingSize = 0;
+  readChunks(fd, out, (chunk) => {
+    let from = 0;
+    for (let end; (end = chunk.indexOf(options.separator, from)) >= 0; from = end + 1) {
+      const text = record(chunk.subarray(from, end));
+      wrapRecord(text, options, out, name, line++, start, true);
+      start += text.length + 1;
+      pendingSize = 0;
+    }
+    if (from < chunk.length) {
+      pending.push(chunk.subarray(from));
+      pendingSize += chunk.length - from;
+    }
+  });
+  if (pendingSize > 0) wrapRecord(record(Buffer.alloc(0)), options, out, name, line, start, true);
 }
 
 function main(args) {
-  let options;
-  try {
-    options = parse(args);
-  } catch (error) {
-    if (!(error instanceof UsageError)) throw error;
-    process.stderr.write(`${PROGRAM}: ${error.message}\n${USAGE}`);
+  const command = parse(args);
+  if (command.error) {
+    process.stderr.write(`${PROGRAM}: ${command.error}\n${USAGE}`);
     return 2;
   }
-  if (options.help) {
-    process.stdout.write(USAGE);
+  if (command.help || command.version) {
+    try {
+      fs.writeSync(1, command.help ? HELP : `${PROGRAM} ${version}\n`);
+    } catch (error) {
+      process.stderr.write(`${PROGRAM}: write error: ${systemError(error)}\n`);
+      return 1;
+    }
     return 0;
   }
-  if (options.version) {
-    process.stdout.write(`${PROGRAM} ${version}\n`);
-    return 0;
-  }
+  const { options } = command;
   const out = new Output();
   let status = 0;
   try {
     for (const file of options.files) {
       const name = file === '-' ? 'standard input' : file;
-      let data;
+      let fd = 0;
       try {
-        data = read(file);
+        if (file !== '-') fd = fs.openSync(file, 'r');
+        wrapFile(fd, options, out, name);
       } catch (error) {
-        if (!error.code) throw error;
+        if (error instanceof Stop || !error.code || error.syscall === undefined) throw error;
         out.flush();
         process.stderr.write(`${PROGRAM}: ${name}: ${systemError(error)}\n`);
         status = 1;
-        continue;
+      } finally {
+        if (fd !== 0) fs.closeSync(fd);
       }
-      wrapFile(data, options, out, name);
     }
     out.flush();
   } catch (error) {

@@ -38,7 +38,10 @@ const bad = file('bad.txt', bytes('fine\nstill fine\ncaf', 0xe9, ' au lait\n'));
 const crlf = file('crlf.txt', 'aa bb\r\ncc\r\n');
 
 const USAGE =
-  /^usage: brenlow-wrap \[-w WIDTH \| --width WIDTH \| --width=WIDTH\] \[--whole\] \[-0 \| --null\] \[--help\] \[--version\] \[FILE\.\.\.\]\n/m;
+  /^Usage: brenlow-wrap \[-w WIDTH \| --width WIDTH \| --width=WIDTH\] \[--whole\] \[-0 \| --null\] \[--help\] \[--version\] \[FILE\.\.\.\]\n.*-w, --width WIDTH.*--whole.*-0, --null.*--help.*--version/s;
+const USAGE_LINE =
+  'Usage: brenlow-wrap [-w WIDTH | --width WIDTH | --width=WIDTH] [--whole] [-0 | --null] ' +
+  '[--help] [--version] [FILE...]\n';
 const SENTENCE = 'The quick brown fox jumps over the lazy dog';
 
 // [name, arguments, standard input (a string, as UTF-8, or bytes), standard
@@ -48,7 +51,6 @@ const cases = [
   ['default width 80', [], `${SENTENCE} ${SENTENCE}\n`,
     'The quick brown fox jumps over the lazy dog The quick brown fox jumps over the\nlazy dog\n', '', 0],
   ['-w', ['-w', '10'], SENTENCE, 'The quick\nbrown fox\njumps\nover the\nlazy dog\n', '', 0],
-  ['-wN', ['-w10'], SENTENCE, 'The quick\nbrown fox\njumps\nover the\nlazy dog\n', '', 0],
   ['--width N', ['--width', '5'], 'aa bb cc', 'aa\nbb cc\n', '', 0],
   ['--width=N', ['--width=5'], 'aa bb cc', 'aa\nbb cc\n', '', 0],
   ['the last width counts', ['-w', '2', '--width=5'], 'aa bb cc', 'aa\nbb cc\n', '', 0],
@@ -85,11 +87,13 @@ const cases = [
   // The command line.
   ['--help', ['--help'], '', USAGE, '', 0],
   ['--version', ['--version'], '', `brenlow-wrap ${version}\n`, '', 0],
-  ['unknown option', ['--wide'], '', '', /^brenlow-wrap: unknown option '--wide'\nusage: /, 2],
-  ['width not a number', ['-w', 'x'], '', '', /^brenlow-wrap: invalid width 'x'.*\nusage: /, 2],
-  ['negative width', ['--width=-1'], '', '', /^brenlow-wrap: invalid width '-1'.*\nusage: /, 2],
-  ['width too large', ['-w', '4294967296'], '', '', /^brenlow-wrap: invalid width '4294967296'.*\nusage: /, 2],
-  ['width missing', ['-w'], '', '', /^brenlow-wrap: option '-w' needs a value\nusage: /, 2],
+  ['unknown option', ['--wide'], '', '', /^brenlow-wrap: unknown option '--wide'\nUsage: [^\n]*\n$/, 2],
+  ['a width joined to -w is no option', ['-w10'], '', '', /^brenlow-wrap: unknown option '-w10'\nUsage: /, 2],
+  ['width not a number', ['-w', 'x'], '', '', "brenlow-wrap: invalid width 'x' (a whole number from 0 to 4294967295)\n" + USAGE_LINE, 2],
+  ['negative width', ['--width=-1'], '', '', /^brenlow-wrap: invalid width '-1' .*\nUsage: /, 2],
+  ['width too large', ['-w', '4294967296'], '', '', /^brenlow-wrap: invalid width '4294967296' .*\nUsage: /, 2],
+  ['width missing', ['-w'], '', '', /^brenlow-wrap: option '-w' needs a width\nUsage: /, 2],
+  ['--help first ends the parsing', ['--help', '--wide'], '', USAGE, '', 0],
 ];
 
 function run(args, input, stdout = 'pipe') {
@@ -126,4 +130,43 @@ test('a write error is an error', { skip: !fs.existsSync('/dev/full') }, () => {
   } finally {
     fs.closeSync(full);
   }
+});
+
+test(
+  'the lines of what has come are written before the input ends',
+  { timeout: 30000 },
+  async () => {
+    const { spawn } = require('node:child_process');
+    const child = spawn(command, ['-w', '5'], { stdio: ['pipe', 'pipe', 'inherit'] });
+    let got = '';
+    const first = new Promise((resolve) => {
+      child.stdout.on('data', (chunk) => {
+        got += chunk;
+        if (got === 'aa\nbb\ncc dd\n') resolve();
+      });
+    });
+    child.stdin.write('aa bb cc dd\n'); // and the input stays open
+    await first;
+    child.stdin.end('ee\n');
+    const status = await new Promise((resolve) => child.on('close', resolve));
+    assert.equal(got, 'aa\nbb\ncc dd\nee\n');
+    assert.equal(status, 0);
+  },
+);
+
+test('a record longer than a read', () => {
+  const long = 'word '.repeat(40000); // 200 000 bytes, several reads
+  const result = run(['-w', '12'], `${long}\n${long}`);
+  assert.equal(result.status, 0, result.stderr.toString());
+  assert.equal(result.stdout.toString(), 'word word\n'.repeat(20000).repeat(2));
+});
+
+test('a closed pipe is a write error', () => {
+  const big = file('big.txt', 'line of many\n'.repeat(400000));
+  const result = spawnSync('bash', ['-c', 'set -o pipefail; "$0" "$1" | head -1', command, big], {
+    cwd: work,
+  });
+  assert.equal(result.stdout.toString(), 'line of many\n');
+  assert.equal(result.stderr.toString(), 'brenlow-wrap: write error: Broken pipe\n');
+  assert.equal(result.status, 1);
 });
