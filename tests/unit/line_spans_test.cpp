@@ -1,6 +1,7 @@
 // The lines as spans of the text: the same lines as `wrap` on the shared
-// case file and on texts long enough that the log of lines spans many
-// blocks, and nothing visited for malformed text.
+// case file, on texts long enough that the log of lines spans many blocks
+// and on texts about as long as the width, where a text that fits is taken
+// whole; nothing visited for malformed text.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "brenlow_native_tools.h"
 #include "case_file.h"
 #include "lib/line_spans.h"
+#include "random_texts.h"
 
 namespace {
 
@@ -55,6 +57,20 @@ TEST(LineSpans, GiveTheLinesOfWrapAcrossManyLogBlocks) {
     text += i % 7 == 0 ? "\xE6\x97\xA5\xE6\x9C\xAC  " : i % 5 == 0 ? "   " : "word ";
   for (const std::uint32_t width : {0u, 1u, 3u, 7u, 80u, 100000u})
     EXPECT_EQ(by_spans(text, width), by_wrap(text, width)) << "width " << width;
+}
+
+TEST(LineSpans, GiveTheLinesOfWrapAroundTheWidthOfTheText) {
+  // White space of each width at both ends, marks and clusters across them.
+  const std::vector<std::string> pieces = {"a",      "word ",      " ",      "\t",     "\r",
+                                           "\n",     "\u00A0",     "\u3000", "\u2028", "\u200B",
+                                           "\u0301", "\u65E5",     "\u3002", "-",      "\U0001F600",
+                                           "\u200D", "\U0001F1EF", "\u0E01", "\u0E31"};
+  for (const std::string& text : brenlow::test::random_texts(pieces, 3000, 12, 7)) {
+    for (const std::size_t width : {text.size() - 1, text.size(), text.size() + 1}) {
+      const auto w = static_cast<std::uint32_t>(width);
+      ASSERT_EQ(by_spans(text, w), by_wrap(text, w)) << "width " << w << ": " << text;
+    }
+  }
 }
 
 TEST(LineSpans, VisitNothingForMalformedText) {

@@ -73,7 +73,8 @@ static_assert(every_sequence_taken(
 
 // The prose chunks (ascii_prose.h) take the letters of more bytes as 'a'
 // and the curly quotes as '"', in every state.
-static_assert(kAsciiLineBreakClasses['a'] == C::AL && kAsciiLineBreakClasses['"'] == C::QU);
+static_assert(kAsciiLineBreakClasses[int{'a'}] == C::AL &&
+              kAsciiLineBreakClasses[int{'"'}] == C::QU);
 static_assert(every_sequence_taken(
     [](const unsigned char* b) {
       return prose::is_letter_lead(b[0]) || prose::is_extended_letter(b[0], b[1]);

@@ -1,0 +1,92 @@
+// brenlow-wrap: wraps lines of text to a number of bytes, each input line
+// (or each file, with --whole) as one text for the library.
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "options.h"
+#include "output.h"
+#include "record_reader.h"
+#include "system_io.h"
+#include "wrap_stream.h"
+
+namespace {
+
+using brenlow::cli::FileOutcome;
+
+constexpr char kName[] = "brenlow-wrap";
+
+void write_error(const int error) {
+  std::fprintf(stderr, "%s: write error: %s\n", kName, std::strerror(error));
+}
+
+// Wraps every file in turn. A file that can't be opened or read is
+// reported and skipped; bad input or a write error ends the run.
+int run(const brenlow::cli::Options& options) {
+  brenlow::cli::Output output(1);
+  brenlow::cli::RecordReader reader;
+  int status = 0;
+  const std::vector<std::string> standard_input{"-"};
+  for (const std::string& file : options.files.empty() ? standard_input : options.files) {
+    const bool is_standard_input = file == "-";
+    const char* name = is_standard_input ? "standard input" : file.c_str();
+    const int fd = is_standard_input ? 0 : brenlow::cli::io::open_to_read(file.c_str());
+    if (fd < 0) {
+      std::fprintf(stderr, "%s: %s: %s\n", kName, name, std::strerror(errno));
+      status = 1;
+      continue;
+    }
+    reader.start(fd, options.null ? '\0' : '\n', options.whole);
+    const FileOutcome outcome = wrap_records(reader, options, output);
+    if (!is_standard_input) brenlow::cli::io::close_file(fd);
+    switch (outcome.kind) {
+      case FileOutcome::kDone:
+        break;
+      case FileOutcome::kReadError:
+        std::fprintf(stderr, "%s: %s: %s\n", kName, name, std::strerror(outcome.error));
+        status = 1;
+        break;
+      case FileOutcome::kIllFormed:
+      case FileOutcome::kNulByte:
+        // What came before the record goes out first.
+        if (!output.flush()) write_error(output.error());
+        std::fprintf(stderr, "%s: %s:%" PRIu64 ": %s at byte %" PRIu64 "\n", kName, name,
+                     outcome.record,
+                     outcome.kind == FileOutcome::kNulByte ? "NUL byte" : "ill-formed UTF-8",
+                     outcome.offset);
+        return 1;
+      case FileOutcome::kWriteError:
+        write_error(outcome.error);
+        return 1;
+    }
+  }
+  if (!output.flush()) {
+    write_error(output.error());
+    return 1;
+  }
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  brenlow::cli::io::prepare_standard_streams();
+  const brenlow::cli::Command command = brenlow::cli::parse_command_line(argc, argv);
+  switch (command.kind) {
+    case brenlow::cli::Command::kHelp:
+      std::fputs(brenlow::cli::kHelp, stdout);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case brenlow::cli::Command::kVersion:
+      std::printf("%s %s\n", kName, BRENLOW_VERSION);
+      return std::fflush(stdout) == 0 ? 0 : 1;
+    case brenlow::cli::Command::kBadUsage:
+      std::fprintf(stderr, "%s: %s\n%s", kName, command.error.c_str(), brenlow::cli::kUsage);
+      return 2;
+    case brenlow::cli::Command::kRun:
+      break;
+  }
+  return run(command.options);
+}
