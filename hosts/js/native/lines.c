@@ -70,10 +70,22 @@ static bool white_space(uint32_t c) {
 }
 
 /* UTF-16 code units of the bytes s[0..n): one for each byte that is not a
- * continuation byte, two for a four-byte sequence. */
+ * continuation byte, two for a four-byte sequence; 16 bytes at a time with
+ * SSE2. */
 static double utf16_units(const uint8_t* s, size_t n) {
-  size_t units = 0;
-  for (size_t i = 0; i < n; ++i)
+  size_t units = 0, i = 0;
+#if defined(__SSE2__)
+  const __m128i high2 = _mm_set1_epi8((char)0xc0), continuation = _mm_set1_epi8((char)0x80);
+  const __m128i high4 = _mm_set1_epi8((char)0xf0);
+  for (; n - i >= 16; i += 16) {
+    __m128i x = _mm_loadu_si128((const __m128i*)(s + i));
+    unsigned follow =
+        (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(x, high2), continuation));
+    unsigned four = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(x, high4), high4));
+    units += 16 - (size_t)__builtin_popcount(follow) + (size_t)__builtin_popcount(four);
+  }
+#endif
+  for (; i < n; ++i)
     units += ((s[i] & 0xc0) != 0x80) + (s[i] >= 0xf0);
   return (double)units;
 }
