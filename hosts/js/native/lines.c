@@ -72,22 +72,31 @@ static bool white_space(uint32_t c) {
 /* UTF-16 code units of the bytes s[0..n): one for each byte that is not a
  * continuation byte, two for a four-byte sequence; 16 bytes at a time with
  * SSE2. */
-static double utf16_units(const uint8_t* s, size_t n) {
+static size_t utf16_units(const uint8_t* s, size_t n) {
   size_t units = 0, i = 0;
 #if defined(__SSE2__)
+  /* Per block, the ones set for continuation bytes and for the leads of
+   * four bytes, summed by psadbw (each half's bytes added up). */
   const __m128i high2 = _mm_set1_epi8((char)0xc0), continuation = _mm_set1_epi8((char)0x80);
-  const __m128i high4 = _mm_set1_epi8((char)0xf0);
-  for (; n - i >= 16; i += 16) {
+  const __m128i high4 = _mm_set1_epi8((char)0xf0), one = _mm_set1_epi8(1);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i follow = zero, four = zero;
+  const size_t blocks = n / 16;
+  for (; i < 16 * blocks; i += 16) {
     __m128i x = _mm_loadu_si128((const __m128i*)(s + i));
-    unsigned follow =
-        (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(x, high2), continuation));
-    unsigned four = (unsigned)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(x, high4), high4));
-    units += 16 - (size_t)__builtin_popcount(follow) + (size_t)__builtin_popcount(four);
+    __m128i is_follow = _mm_cmpeq_epi8(_mm_and_si128(x, high2), continuation);
+    __m128i is_four = _mm_cmpeq_epi8(_mm_and_si128(x, high4), high4);
+    follow = _mm_add_epi64(follow, _mm_sad_epu8(_mm_and_si128(is_follow, one), zero));
+    four = _mm_add_epi64(four, _mm_sad_epu8(_mm_and_si128(is_four, one), zero));
   }
+  uint64_t sums[4];
+  _mm_storeu_si128((__m128i*)sums, follow);
+  _mm_storeu_si128((__m128i*)(sums + 2), four);
+  units = 16 * blocks - (size_t)(sums[0] + sums[1]) + (size_t)(sums[2] + sums[3]);
 #endif
   for (; i < n; ++i)
     units += ((s[i] & 0xc0) != 0x80) + (s[i] >= 0xf0);
-  return (double)units;
+  return units;
 }
 
 /* The UTF-16 form of the last text encoded, kept for the next one up to
@@ -190,7 +199,7 @@ static napi_value locate(napi_env env, napi_callback_info info) {
    * it may be read from anywhere in the text. */
   const bool slack = full_size - text_size >= SLACK;
   size_t at = 0;   /* bytes */
-  double at16 = 0; /* UTF-16 code units of text[0..at) */
+  size_t at16 = 0; /* UTF-16 code units of text[0..at) */
   for (uint32_t i = 0; i < count; ++i) {
     /* Each line is a block of its own somewhere in the heap: ask for the
      * ones ahead while this one is compared. */
@@ -209,10 +218,10 @@ static napi_value locate(napi_env env, napi_callback_info info) {
         at += step;
       }
     }
-    out[2 * (size_t)i] = utf16 ? at16 : (double)at;
+    out[2 * (size_t)i] = (double)(utf16 ? at16 : at);
     if (utf16) at16 += utf16_units(text + at, length);
     at += length;
-    out[2 * (size_t)i + 1] = utf16 ? at16 : (double)at;
+    out[2 * (size_t)i + 1] = (double)(utf16 ? at16 : at);
   }
   napi_create_uint32(env, count, &result);
   return result;
