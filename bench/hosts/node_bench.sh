@@ -3,10 +3,10 @@
 # installs it into an empty project, installs the peer (word-wrap) from
 # bench/hosts/package-lock.json with npm ci, and times, pinned to one CPU,
 # node_bench.js and the C call on the same texts (node_c_loop.c), taking
-# turns (C, Node.js, C, Node.js ...), BENCH_RUNS times each (default 3), and takes
-# each row's median over the runs. Prints the TSV rows, then a markdown
+# turns (C, Node.js, C, Node.js ...), BENCH_RUNS times each (default 5).
+# Prints the TSV rows (each time the median over the runs), then a markdown
 # table of each call's time as a multiple of the C call's, and of ours over
-# word-wrap's.
+# word-wrap's (each the median over the runs of the ratio within a run).
 #
 #   bash bench/hosts/node_bench.sh [WORK]    (WORK defaults to build/bench-node)
 #
@@ -19,7 +19,7 @@ root=$(cd "$here/../.." && pwd)
 work=${1:-$root/build/bench-node}
 cpu=${BENCH_CPU:-1}
 rounds=${BENCH_ROUNDS:-31}
-runs=${BENCH_RUNS:-3}
+runs=${BENCH_RUNS:-5}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 
@@ -46,31 +46,34 @@ node - "$work" "$runs" <<'SCRIPT'
 const fs = require('node:fs');
 const [work, runs] = process.argv.slice(2);
 const read = (file) => fs.readFileSync(file, 'utf8').trim().split('\n').map((line) => line.split('\t'));
-// Each row's median over the runs, in the order of the first run.
-function medians(prefix) {
-  const all = Array.from({ length: Number(runs) }, (_, i) => read(`${work}/${prefix}-${i + 1}.tsv`));
-  return all[0].map((row, r) => {
-    const times = all.map((run) => Number(run[r][5])).sort((a, b) => a - b);
-    return [...row.slice(0, 5), times[times.length >> 1]];
-  });
+const runsOf = (prefix) =>
+  Array.from({ length: Number(runs) }, (_, i) => read(`${work}/${prefix}-${i + 1}.tsv`));
+const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
+const cRuns = runsOf('c');
+const nodeRuns = runsOf('node');
+// The rows: each time the median over the runs.
+for (const all of [cRuns, nodeRuns]) {
+  all[0].forEach((row, r) => console.log([...row.slice(0, 5), median(all.map((run) => Number(run[r][5])))].join('\t')));
 }
-const cRows = medians('c');
-const node = medians('node');
-const c = new Map(cRows.map((row) => [row[2], row[5]]));
-for (const row of [...cRows, ...node]) console.log(row.join('\t'));
-const time = {};
-for (const [, call, text, bytes, width, ns] of node) {
-  time[text] ??= { bytes, width };
-  time[text][call] = Number(ns);
-  if (call === 'peer') time[text].peerWidth = width;
-}
+// The table: each ratio the median over the runs of the ratio within a run,
+// so that a run slowed down as a whole moves it little.
+const cIn = (run, text) => Number(cRuns[run].find((row) => row[2] === text)[5]);
+const texts = new Map();
+nodeRuns[0].forEach((row, r) => {
+  const [, call, text, bytes, width] = row;
+  const t = texts.get(text) ?? { bytes, c: median(cRuns.map((_, i) => cIn(i, text))), runs: [] };
+  texts.set(text, t);
+  t[call] = nodeRuns.map((run, i) => Number(run[r][5]) / cIn(i, text));
+  t[`${call}Ns`] = nodeRuns.map((run) => Number(run[r][5]));
+  if (call === 'peer') t.peerWidth = width;
+});
 const us = (ns) => (ns / 1000).toFixed(ns < 10000 ? 2 : 0);
-const x = (a, b) => `${(a / b).toFixed(2)}x`;
-console.log('\n| text | bytes | C wrap (µs) | Node wrap | Node wrapBytes | word-wrap (width) | wrap / word-wrap | wrapBytes / word-wrap |');
-console.log('|---|---|---|---|---|---|---|---|');
-for (const [text, t] of Object.entries(time)) {
-  const base = c.get(text);
-  console.log(`| ${text} | ${t.bytes} | ${us(base)} | ${x(t.wrap, base)} | ${x(t.wrapBytes, base)} | ` +
-    `${x(t.peer, base)} (${t.peerWidth}) | ${(t.wrap / t.peer).toFixed(2)} | ${(t.wrapBytes / t.peer).toFixed(2)} |`);
+const ratio = (values) => median(values).toFixed(2);
+const over = (a, b) => ratio(a.map((ns, i) => ns / b[i]));
+console.log('\n| text | bytes | C call (µs) | `wrap` | `wrapBytes` | word-wrap (its width) | `wrap` / word-wrap | `wrapBytes` / word-wrap |');
+console.log('|---|---:|---:|---:|---:|---:|---:|---:|');
+for (const [text, t] of texts) {
+  console.log(`| ${text} | ${t.bytes} | ${us(t.c)} | ${ratio(t.wrap)} | ${ratio(t.wrapBytes)} | ` +
+    `${ratio(t.peer)} (${t.peerWidth}) | ${over(t.wrapNs, t.peerNs)} | ${over(t.wrapBytesNs, t.peerNs)} |`);
 }
 SCRIPT
