@@ -12,7 +12,7 @@ SETUPTOOLS_AT_LEAST = (61,)
 def _fail(missing: str) -> None:
     sys.exit(
         f"building brenlow_native_tools needs {missing}, which {sys.executable} lacks. "
-        "Install it into that Python (Debian's python3 has them as python3-setuptools and "
+        "Install what is missing into that Python (Debian's python3 has them as python3-setuptools and "
         "python3-wheel; elsewhere: python -m pip install setuptools wheel), or let pip fetch "
         "the build requirements from a package index by leaving out --no-build-isolation."
     )

@@ -22,17 +22,6 @@ from . import __version__, wrap_bytes
 PROGRAM = "brenlow-wrap"
 USAGE = (f"usage: {PROGRAM} [-w WIDTH | --width WIDTH | --width=WIDTH] [--whole] [-0 | --null] "
          "[--help] [--version] [FILE...]\n")
-HELP = USAGE + """
-Wraps each line of the FILEs (standard input when there are none, or for -)
-into lines of at most WIDTH bytes (default 80), at Unicode line-break
-opportunities, and writes them each followed by a line feed.
-
-  -w, --width WIDTH  bytes per line, 0 to 4294967295 (default 80)
-      --whole        each file is one text; line feeds in it are characters
-  -0, --null         records end with NUL instead of line feed, in and out
-      --help         show this help and exit
-      --version      show the version and exit
-"""
 WIDTH_MAX = 2**32 - 1
 CHUNK = 1 << 16
 STDIN_NAME = "standard input"
@@ -64,13 +53,13 @@ class Output:
             self.flush()
 
     def flush(self) -> None:
-        with memoryview(self.pending) as view:
-            try:
-                while view:
-                    view = view[os.write(self.fd, view):]
-            except OSError as bad:
-                raise WriteError(bad.strerror) from None
+        data = bytes(self.pending)
         self.pending.clear()
+        try:
+            while data:
+                data = data[os.write(self.fd, data):]
+        except OSError as bad:
+            raise WriteError(bad.strerror) from None
 
 
 def parse_width(text: str) -> int:
@@ -188,7 +177,7 @@ def main(argv: "list | None" = None) -> int:
         sys.stderr.write(USAGE)
         return 2
     if parsed == "help":
-        sys.stdout.write(HELP)
+        sys.stdout.write(USAGE)
         return 0
     if parsed == "version":
         sys.stdout.write(f"{PROGRAM} {__version__}\n")
