@@ -20,6 +20,14 @@
 
 #include "lib/line_spans.h"
 
+// In the stable ABI from 3.10 on, and in every CPython 3 before with the
+// same signature: the str's own UTF-8 form, made once and kept with it
+// (an ASCII str's characters are that form already), so no copy is made
+// per call.
+#if Py_LIMITED_API + 0 < 0x030A0000
+extern "C" PyAPI_FUNC(const char*) PyUnicode_AsUTF8AndSize(PyObject* unicode, Py_ssize_t* size);
+#endif
+
 namespace {
 
 constexpr unsigned long long kWidthMax = 0xFFFFFFFFull;
@@ -172,8 +180,10 @@ PyObject* wrap(PyObject*, PyObject* args, PyObject* kwargs) {
   if (!read_width(width_object, width)) return nullptr;
   const Py_ssize_t length = PyUnicode_GetLength(text);
   if (length < 0) return nullptr;
-  PyObject* encoded = PyUnicode_AsUTF8String(text);
-  if (encoded == nullptr) {
+  Py_ssize_t size;
+  // NUL-terminated, and alive as long as `text`, which the caller holds.
+  const char* data = PyUnicode_AsUTF8AndSize(text, &size);
+  if (data == nullptr) {
     // A NUL is reported before a lone surrogate, as the ctypes path does.
     if (PyUnicode_FindChar(text, 0, 0, length, 1) >= 0) {
       PyErr_Clear();
@@ -181,17 +191,13 @@ PyObject* wrap(PyObject*, PyObject* args, PyObject* kwargs) {
     }
     return nullptr;
   }
-  const char* data = PyBytes_AsString(encoded);
-  const Py_ssize_t size = PyBytes_Size(encoded);
   if (std::memchr(data, 0, static_cast<std::size_t>(size)) != nullptr) {
-    Py_DECREF(encoded);
     PyErr_SetString(PyExc_ValueError, "embedded null character");
     return nullptr;
   }
   Spans spans;
   // An ASCII str's code points are its bytes.
   const bool ok = find_lines(data, size, width, size != length, spans);
-  Py_DECREF(encoded);
   if (!ok) {
     PyErr_SetString(PyExc_SystemError, "a str encoded to ill-formed UTF-8");
     return nullptr;
@@ -224,8 +230,8 @@ PyObject* wrap_bytes(PyObject*, PyObject* args, PyObject* kwargs) {
   if (!read_width(width_object, width)) return nullptr;
   // Bytes cannot change while the GIL is released; a bytearray or a view
   // could, so those are copied first.
-  PyObject* bytes = is_bytes ? (Py_INCREF(data_object), data_object)
-                             : PyBytes_FromObject(data_object);
+  PyObject* bytes =
+      is_bytes ? (Py_INCREF(data_object), data_object) : PyBytes_FromObject(data_object);
   if (bytes == nullptr) return nullptr;
   const char* data = PyBytes_AsString(bytes);
   const Py_ssize_t size = PyBytes_Size(bytes);
@@ -272,9 +278,15 @@ PyMethodDef methods[] = {
 };
 
 PyModuleDef module = {
-    PyModuleDef_HEAD_INIT, "brenlow_native_tools._speedups",
-    "wrap and wrap_bytes built from the library's sources", 0, methods, nullptr, nullptr,
-    nullptr, nullptr,
+    PyModuleDef_HEAD_INIT,
+    "brenlow_native_tools._speedups",
+    "wrap and wrap_bytes built from the library's sources",
+    0,
+    methods,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 }  // namespace
