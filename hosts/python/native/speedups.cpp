@@ -76,11 +76,20 @@ struct Spans {
 };
 
 // Code points in `bytes` bytes of well-formed UTF-8: the bytes that are not
-// continuation bytes (a loop the compiler vectorizes).
+// continuation bytes (10xxxxxx), counted eight at a time.
 Py_ssize_t code_points(const unsigned char* p, std::size_t bytes) noexcept {
-  Py_ssize_t n = 0;
-  for (std::size_t i = 0; i < bytes; ++i)
-    n += (p[i] & 0xC0u) != 0x80u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  Py_ssize_t n = static_cast<Py_ssize_t>(bytes);
+  std::size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    // Bit 7 of each byte: set for 10xxxxxx (bit 7 set, bit 6 clear).
+    const std::uint64_t continuation = word & ~(word << 1) & kHigh;
+    n -= static_cast<Py_ssize_t>(((continuation >> 7) * 0x0101010101010101ull) >> 56);
+  }
+  for (; i < bytes; ++i)
+    n -= (p[i] & 0xC0u) == 0x80u;
   return n;
 }
 
