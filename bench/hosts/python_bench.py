@@ -12,9 +12,9 @@ process, for each text of TEXTS.tsv (written by texts.py):
   fits without splitting a UTF-8 sequence (bytes.rfind): what one writes
   without the library.
 
-With --threads TEXT, instead: wrap(str) of TEXT on 1, 2 and 4 threads at
-once, as wall-clock nanoseconds per call over all threads (the call
-"wrap/threads=N"); its throughput against 1 thread is what the GIL lets
+With --threads TEXT, instead: wrap(str) and wrap_bytes(bytes) of TEXT on 1,
+2 and 4 threads at once, as wall-clock nanoseconds per call over all threads
+(the calls "wrap/threads=N" and "wrap_bytes/threads=N"); their throughput against 1 thread is what the GIL lets
 through. Rows: host<TAB>call<TAB>text<TAB>bytes<TAB>width<TAB>median_ns.
 
     python_bench.py [--repetitions N] [--threads TEXT] TEXTS.tsv
@@ -87,13 +87,13 @@ def new_str_median_ns(text: str, width: int, repetitions: int) -> float:
     return statistics.median(batch(calls) for _ in range(repetitions))
 
 
-def threads_ns(text: str, width: int, threads: int, calls: int) -> float:
+def threads_ns(function, text, width: int, threads: int, calls: int) -> float:
     barrier = threading.Barrier(threads + 1)
 
     def work():
         barrier.wait()
         for _ in range(calls):
-            bnt.wrap(text, width)
+            function(text, width)
 
     workers = [threading.Thread(target=work) for _ in range(threads)]
     for worker in workers:
@@ -130,11 +130,13 @@ def main() -> int:
         if options.threads:
             if name != options.threads:
                 continue
-            calls = calls_per_batch(timed(bnt.wrap, (text, width), 1)) // 4 + 1
-            for threads in (1, 2, 4):
-                ns = statistics.median(threads_ns(text, width, threads, calls)
-                                       for _ in range(options.repetitions))
-                row(f"wrap/threads={threads}", name, len(data), width, ns)
+            for call, function, argument in (("wrap", bnt.wrap, text),
+                                             ("wrap_bytes", bnt.wrap_bytes, data)):
+                calls = calls_per_batch(timed(function, (argument, width), 1)) // 4 + 1
+                for threads in (1, 2, 4):
+                    ns = statistics.median(threads_ns(function, argument, width, threads, calls)
+                                           for _ in range(options.repetitions))
+                    row(f"{call}/threads={threads}", name, len(data), width, ns)
             continue
         calls = [
             ("wrap", bnt.wrap, (text, width)),

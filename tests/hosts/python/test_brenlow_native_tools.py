@@ -8,7 +8,8 @@ the library it carries.
 BRENLOW_CASES_FILE overrides the case file (default tests/cases/wrap_cases.tsv);
 BRENLOW_VERSION, when set, is the version the package must report;
 BRENLOW_EXPECT_BACKEND, when set, the backend it must use ("extension", or
-"ctypes", which BRENLOW_NATIVE_TOOLS_CTYPES=1 forces).
+"ctypes", which BRENLOW_NATIVE_TOOLS_CTYPES=1 forces); BRENLOW_EXPECT_PACKAGE_DIR
+a folder the package must have been imported from.
 """
 
 from __future__ import annotations
@@ -106,6 +107,9 @@ class InstalledPackage(unittest.TestCase):
         self.assertTrue((PACKAGE_DIR / "py.typed").is_file())
         if "BRENLOW_EXPECT_BACKEND" in os.environ:
             self.assertEqual(bnt.BACKEND, os.environ["BRENLOW_EXPECT_BACKEND"])
+        if "BRENLOW_EXPECT_PACKAGE_DIR" in os.environ:
+            self.assertTrue(PACKAGE_DIR.is_relative_to(os.environ["BRENLOW_EXPECT_PACKAGE_DIR"]),
+                            PACKAGE_DIR)
 
     def test_submodules_are_modules(self):
         # help() lists what pkgutil finds: the library file must not be
