@@ -6,13 +6,14 @@
 #
 #   bash bench/hosts/run.sh BUILD_DIR
 #
-# Each host's program reads the list of texts (its last argument) and
-# prints rows host<TAB>call<TAB>text<TAB>bytes<TAB>width<TAB>median_ns, pinned
-# to one processor with taskset when there is one. Adding a host is one
-# `host` line below. The rows and the table stay in BUILD_DIR/host-bench/.
-# The hosts run in turn, BENCH_ROUNDS times (default 3), so that a change
-# of the machine's load falls on all of them; table.py takes the median of
-# the rounds. BENCH_REPETITIONS (default 7) sets the timed batches per median,
+# Each host's program reads a list of texts (its last argument; texts.py's
+# format) and prints rows host<TAB>call<TAB>text<TAB>bytes<TAB>width<TAB>
+# median_ns, pinned to one processor with taskset when there is one. The
+# hosts take each text in turn, one after the other, so that the rows
+# compared were measured seconds apart on a machine whose load changes; all
+# of it BENCH_ROUNDS times (default 3), and table.py takes the median of the
+# rounds. Adding a host is one `host` line below. The rows and the table
+# stay in BUILD_DIR/host-bench/. BENCH_REPETITIONS (default 7) sets the timed batches per median,
 # BENCH_PYTHON the Python that builds and runs the Python package.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -50,16 +51,21 @@ pin=()
 if command -v taskset >/dev/null; then pin=(taskset -c 1); fi
 rows=$out/rows.tsv
 : >"$rows"
-# host NAME COMMAND...: runs COMMAND TEXTS pinned, adding its rows.
+# host NAME COMMAND...: runs COMMAND LIST pinned, adding its rows; LIST
+# holds the one text being measured.
 host() {
-  local name=$1
   shift
-  echo "$name: $*" >&2
-  "${pin[@]}" "$@" "$texts" >>"$rows"
+  "${pin[@]}" "$@" "$one" >>"$rows" </dev/null
 }
+one=$out/one-text.tsv
 for ((round = 1; round <= rounds; round++)); do
-  host C "$out/c_call" --repetitions "$repetitions"
-  host python "$out/venv/bin/python" "$here/python_bench.py" --repetitions "$repetitions"
+  echo "round $round of $rounds" >&2
+  while IFS= read -r text; do
+    printf '%s\n' "$text" >"$one"
+    # One line a host.
+    host C "$out/c_call" --repetitions "$repetitions"
+    host python "$out/venv/bin/python" "$here/python_bench.py" --repetitions "$repetitions"
+  done <"$texts"
 done
 # The threads are not pinned: they are there to use more than one processor.
 "$out/venv/bin/python" "$here/python_bench.py" --repetitions "$repetitions" \

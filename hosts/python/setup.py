@@ -148,6 +148,12 @@ class BuildNative(build_ext):
         self.place(package_dir, library, None)
 
     def run(self) -> None:
+        # What an earlier build left in the build folder (pip builds in
+        # place) must not go into this wheel: a Linux module in a Windows one.
+        package_dir = Path(self.build_lib) / PACKAGE
+        shutil.rmtree(package_dir / "_native", ignore_errors=True)
+        for stale in package_dir.glob("_speedups*"):
+            stale.unlink()
         # build_ext does nothing without extensions; the library is needed anyway.
         old_inplace, self.inplace = self.inplace, False
         if self.extensions:
