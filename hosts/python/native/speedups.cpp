@@ -18,6 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lib/line_spans.h"
 
 // In the stable ABI from 3.10 on, and in every CPython 3 before with the
@@ -76,18 +80,34 @@ struct Spans {
 };
 
 // Code points in `bytes` bytes of well-formed UTF-8: the bytes that are not
-// continuation bytes (10xxxxxx), counted eight at a time.
+// continuation bytes (10xxxxxx, below -64 as signed bytes), counted 16 at a
+// time with SSE2 on x86-64, eight at a time elsewhere.
 Py_ssize_t code_points(const unsigned char* p, std::size_t bytes) noexcept {
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   Py_ssize_t n = static_cast<Py_ssize_t>(bytes);
   std::size_t i = 0;
-  for (; i + 8 <= bytes; i += 8) {
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(-64);
+  while (bytes - i >= 16) {
+    // Each lane counts down once per continuation byte: at most 255 blocks
+    // before the lanes are summed.
+    __m128i lanes = _mm_setzero_si128();
+    for (int block = 0; block < 255 && bytes - i >= 16; ++block, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmplt_epi8(v, below));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    n -= _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+  }
+#else
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  for (; bytes - i >= 8; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, p + i, 8);
     // Bit 7 of each byte: set for 10xxxxxx (bit 7 set, bit 6 clear).
     const std::uint64_t continuation = word & ~(word << 1) & kHigh;
     n -= static_cast<Py_ssize_t>(((continuation >> 7) * 0x0101010101010101ull) >> 56);
   }
+#endif
   for (; i < bytes; ++i)
     n -= (p[i] & 0xC0u) == 0x80u;
   return n;

@@ -325,7 +325,7 @@ class Backends(unittest.TestCase):
         for path in CORPUS:
             data = path.read_bytes()
             text = data.decode("utf-8")
-            for width in (0, 1, 7, 80, 1000):
+            for width in (0, 1, 7, 80, 1000, 5000):  # 5000: lines of over 4080 bytes
                 with self.subTest(path.name, width=width):
                     want = bnt._ctypes_wrap_bytes(data, width)
                     self.assertEqual(bnt.wrap_bytes(data, width), want)
