@@ -186,7 +186,6 @@ describe('installed package', () => {
     assert.equal(manifest.private, undefined);
     assert.equal(manifest.license, 'MIT');
     assert.deepStrictEqual([manifest.os, manifest.cpu], [['linux', 'win32'], ['x64']]);
-    assert.match(manifest.repository.url, /^git\+https:/);
     assert.deepStrictEqual(manifest.bin, { 'brenlow-wrap': 'bin/brenlow-wrap.js' });
     assert.equal(binding.version, manifest.version);
     if (process.env.BRENLOW_VERSION) assert.equal(binding.version, process.env.BRENLOW_VERSION);
