@@ -1,68 +1,56 @@
 'use strict';
-// Times the Node.js package's wrap and wrapBytes, and the word-wrap package
-// as the peer, on the host benchmarks' texts, and prints one TSV row a call
-// and text:
+// The Node.js rows of the host benchmark (run.sh runs it with the npm package
+// and word-wrap resolvable through NODE_PATH): the package's wrap and
+// wrapBytes, and the word-wrap package as the peer, on each text of TEXTS.tsv
+// (texts.py writes it: text<TAB>width<TAB>file), one TSV row a call and text:
 //
 //   host<TAB>call<TAB>text<TAB>bytes<TAB>width<TAB>median_ns
 //
-//   node bench/hosts/node_bench.js [--texts DIR] [--rounds N]
+//   node bench/hosts/node_bench.js [--repetitions N] TEXTS.tsv
 //
-// with brenlow_native_tools and word-wrap resolvable (node_bench.sh installs
-// both). --texts DIR also writes each text to DIR/NAME.txt and their list to
-// DIR/texts.tsv (name, bytes, width), for the C loop to time the same bytes.
-//
-// The texts: `message`, a fixed 60-byte English sentence, at width 20; and
-// each bench/corpus/*.txt repeated and cut to 1 KiB and to 1 MiB at a code
-// point boundary at or before the size (NAME_1k, NAME_1m), at width 80.
+// `wrap` takes the string, `wrapBytes` a Buffer of its UTF-8 form.
 //
 // word-wrap counts its width in UTF-16 code units, ours in bytes. It runs at
 // the width in code units whose lines hold, on average, the number of bytes
 // closest to ours at our width (searched on the text itself, from the
-// text's bytes per code unit outwards); its row gives that width. It is
+// text's code units per byte outwards); its row gives that width. It is
 // called as its users call it, with no indent, returning one string; the
 // split into lines that ours includes is not counted against it.
 //
-// Each round times every call on a text in turn, a batch of calls each, so
-// drift hits them alike; the median over the rounds is printed.
+// Each figure is the median of N (default 7) timed batches of about 20 ms;
+// the calls take turns batch by batch, so that drift hits them alike.
 
 const fs = require('node:fs');
-const path = require('node:path');
 const { wrap, wrapBytes } = require('brenlow_native_tools');
 const wordWrap = require('word-wrap');
 
-const MESSAGE = 'Please call me back when you get this message; it is urgent.';
-const corpus = path.join(__dirname, '..', 'corpus');
+const BATCH_NS = 20_000_000n;
 
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at < 0 ? fallback : process.argv[at + 1];
-}
-const rounds = Number(option('--rounds', 31));
-const textsDir = option('--texts', null);
-
-// `data` repeated to at least `size` bytes and cut at the last code point
-// boundary at or before `size`.
-function cut(data, size) {
-  const repeated = Buffer.concat(Array(Math.ceil(size / data.length)).fill(data));
-  let end = Math.min(size, repeated.length);
-  while (end > 0 && end < repeated.length && (repeated[end] & 0xc0) === 0x80) --end;
-  return repeated.subarray(0, end);
+function usage() {
+  process.stderr.write('usage: node node_bench.js [--repetitions N] TEXTS.tsv\n');
+  process.exit(2);
 }
 
-function texts() {
-  const list = [{ name: 'message', data: Buffer.from(MESSAGE), width: 20 }];
-  if (list[0].data.length !== 60) throw new Error('the message must be 60 bytes');
-  for (const file of fs
-    .readdirSync(corpus)
-    .filter((f) => f.endsWith('.txt'))
-    .sort()) {
-    const data = fs.readFileSync(path.join(corpus, file));
-    const name = file.slice(0, -'.txt'.length);
-    list.push({ name: `${name}_1k`, data: cut(data, 1024), width: 80 });
-    list.push({ name: `${name}_1m`, data: cut(data, 1 << 20), width: 80 });
-  }
-  for (const text of list) text.string = text.data.toString('utf8');
-  return list;
+function options() {
+  const args = process.argv.slice(2);
+  let repetitions = 7;
+  if (args.length === 3 && args[0] === '--repetitions') repetitions = Number(args[1]);
+  else if (args.length !== 1) usage();
+  if (!Number.isInteger(repetitions) || repetitions < 1 || repetitions > 1000) usage();
+  if (args[args.length - 1].startsWith('-')) usage();
+  return { repetitions, texts: args[args.length - 1] };
+}
+
+function texts(listing) {
+  return fs
+    .readFileSync(listing, 'utf8')
+    .split('\n')
+    .filter((line) => line !== '')
+    .map((line) => {
+      const [name, width, file] = line.split('\t');
+      const data = fs.readFileSync(file);
+      return { name, width: Number(width), data, string: data.toString('utf8') };
+    });
 }
 
 const meanBytes = (lines) =>
@@ -87,11 +75,12 @@ function peerWidth(text) {
   return best;
 }
 
-// Calls in a batch: enough for about 2 ms.
+// Calls in a batch: enough for about 20 ms (the calls made to find out
+// warm the call up).
 function batchSize(call) {
   const start = process.hrtime.bigint();
   let calls = 0;
-  while (process.hrtime.bigint() - start < 2_000_000n) {
+  while (process.hrtime.bigint() - start < BATCH_NS) {
     call();
     ++calls;
   }
@@ -104,24 +93,16 @@ function median(values) {
 }
 
 function main() {
-  const list = texts();
-  if (textsDir) {
-    fs.mkdirSync(textsDir, { recursive: true });
-    const rows = list.map((t) => {
-      fs.writeFileSync(path.join(textsDir, `${t.name}.txt`), t.data);
-      return `${t.name}\t${t.data.length}\t${t.width}\n`;
-    });
-    fs.writeFileSync(path.join(textsDir, 'texts.tsv'), rows.join(''));
-  }
-  for (const text of list) {
+  const { repetitions, texts: listing } = options();
+  for (const text of texts(listing)) {
     const width = peerWidth(text);
-    const options = { width, indent: '', newline: '\n', trim: true };
+    const peerOptions = { width, indent: '', newline: '\n', trim: true };
     const calls = [
       ['wrap', text.width, () => wrap(text.string, text.width)],
       ['wrapBytes', text.width, () => wrapBytes(text.data, text.width)],
-      ['peer', width, () => wordWrap(text.string, options)],
+      ['peer', width, () => wordWrap(text.string, peerOptions)],
     ].map(([name, w, call]) => ({ name, width: w, call, batch: batchSize(call), times: [] }));
-    for (let round = 0; round < rounds; ++round) {
+    for (let r = 0; r < repetitions; ++r) {
       for (const c of calls) {
         const start = process.hrtime.bigint();
         for (let i = 0; i < c.batch; ++i) c.call();
@@ -129,14 +110,7 @@ function main() {
       }
     }
     for (const c of calls) {
-      const row = [
-        'node',
-        c.name,
-        text.name,
-        text.data.length,
-        c.width,
-        Math.round(median(c.times)),
-      ];
+      const row = ['node', c.name, text.name, text.data.length, c.width, Math.round(median(c.times))];
       process.stdout.write(`${row.join('\t')}\n`);
     }
   }

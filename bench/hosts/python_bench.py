@@ -14,8 +14,9 @@ process, for each text of TEXTS.tsv (written by texts.py):
 
 With --threads TEXT, instead: wrap(str) and wrap_bytes(bytes) of TEXT on 1,
 2 and 4 threads at once, as wall-clock nanoseconds per call over all threads
-(the calls "wrap/threads=N" and "wrap_bytes/threads=N"); their throughput against 1 thread is what the GIL lets
-through. Rows: host<TAB>call<TAB>text<TAB>bytes<TAB>width<TAB>median_ns.
+(the calls "wrap/threads=N" and "wrap_bytes/threads=N"), each thread a batch
+of calls, the thread counts by turns; their throughput against 1 thread is
+what the GIL lets through. Rows: host<TAB>call<TAB>text<TAB>bytes<TAB>width<TAB>median_ns.
 
     python_bench.py [--repetitions N] [--threads TEXT] TEXTS.tsv
 """
@@ -132,11 +133,17 @@ def main() -> int:
                 continue
             for call, function, argument in (("wrap", bnt.wrap, text),
                                              ("wrap_bytes", bnt.wrap_bytes, data)):
-                calls = calls_per_batch(timed(function, (argument, width), 1)) // 4 + 1
-                for threads in (1, 2, 4):
-                    ns = statistics.median(threads_ns(function, argument, width, threads, calls)
-                                           for _ in range(options.repetitions))
-                    row(f"{call}/threads={threads}", name, len(data), width, ns)
+                # Each thread makes a whole batch of calls, so that starting
+                # and joining the threads is a small part of the time.
+                calls = calls_per_batch(timed(function, (argument, width), 1))
+                counts = (1, 2, 4)
+                samples = {threads: [] for threads in counts}
+                for _ in range(options.repetitions):  # by turns, so drift hits all counts alike
+                    for threads in counts:
+                        samples[threads].append(threads_ns(function, argument, width, threads, calls))
+                for threads in counts:
+                    row(f"{call}/threads={threads}", name, len(data), width,
+                        statistics.median(samples[threads]))
             continue
         calls = [
             ("wrap", bnt.wrap, (text, width)),
