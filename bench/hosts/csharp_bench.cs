@@ -1,18 +1,17 @@
-// Times the C# binding on the host benchmark's texts and prints one TSV row
-// per call and text:
+// The C# rows of the host benchmark (run.sh builds and runs it on Mono): the
+// binding on each text of TEXTS.tsv (texts.py writes it: text<TAB>width<TAB>
+// file), one TSV row per call and text:
 //
-//   host  call  text  bytes  width  median_ns
+//   host<TAB>call<TAB>text<TAB>bytes<TAB>width<TAB>median_ns
 //
-//   mono csharp_bench.exe CORPUS_DIR [REPETITIONS] [--floor]
+//   mono csharp_bench.exe [--repetitions N] [--floor] TEXTS.tsv
 //
-// Texts: `message`, a 60-byte English sentence at width 20, and each
-// CORPUS_DIR/*.txt repeated and cut at a code point boundary to at most
-// 1 KiB and 1 MiB, at width 80. Calls: Wrap (a string), WrapBytes (UTF-8
-// bytes) and `peer`, the StringBuilder wrapper below, of the kind a C# user
-// would write instead. Each figure is the median over REPETITIONS (default
-// 9) batches of calls that take at least 20 ms each, each batch started on a
-// collected heap; the calls alternate batch by batch, so that a change in
-// the machine's load touches them alike.
+// Calls: Wrap (a string), WrapBytes (UTF-8 bytes) and `peer`, the
+// StringBuilder wrapper below, of the kind a C# user would write instead.
+// Each figure is the median over N (default 7) batches of calls that take
+// at least 20 ms each, each batch started on a collected heap; the calls
+// alternate batch by batch, so that a change in the machine's load touches
+// them alike.
 //
 // --floor adds the rows `floor:Wrap` and `floor:WrapBytes`: the same lines
 // made from the input with their places known beforehand (a Substring, or a
@@ -29,7 +28,6 @@ using Brenlow;
 
 static class CSharpBench
 {
-    const string Message = "The quick brown fox jumps over the lazy dog by the old mill.";
     const double BatchSeconds = 0.02;
 
     sealed class Text
@@ -45,20 +43,23 @@ static class CSharpBench
     {
         bool floor = args.Contains("--floor");
         args = args.Where(a => a != "--floor").ToArray();
-        if (args.Length < 1 || args.Length > 2)
+        int repetitions = 7;
+        if (args.Length == 3 && args[0] == "--repetitions")
+            repetitions = int.Parse(args[1], CultureInfo.InvariantCulture);
+        if ((args.Length != 1 && args.Length != 3) || args[args.Length - 1].StartsWith("-", StringComparison.Ordinal) ||
+            repetitions < 1 || repetitions > 1000)
         {
-            Console.Error.WriteLine("usage: csharp_bench.exe CORPUS_DIR [REPETITIONS] [--floor]");
+            Console.Error.WriteLine("usage: csharp_bench.exe [--repetitions N] [--floor] TEXTS.tsv");
             return 2;
         }
-        int repetitions = args.Length > 1 ? int.Parse(args[1], CultureInfo.InvariantCulture) : 9;
-        string[] files = Directory.GetFiles(args[0], "*.txt").OrderBy(p => p, StringComparer.Ordinal).ToArray();
         // made one at a time, so that the heap holds only the text being timed
         IEnumerable<Text> texts =
-            new[] { Tuple.Create("message", 0) }
-                .Concat(new[] { 1 << 10, 1 << 20 }.SelectMany(size => files.Select(f => Tuple.Create(f, size))))
-                .Select(t => t.Item2 == 0 ? Make("message", Encoding.UTF8.GetBytes(Message), 20)
-                                          : Make(Path.GetFileNameWithoutExtension(t.Item1),
-                                                 Cut(File.ReadAllBytes(t.Item1), t.Item2), 80));
+            File.ReadLines(args[args.Length - 1]).Where(line => line.Length > 0).Select(line =>
+            {
+                string[] fields = line.Split('\t');
+                return Make(fields[0], File.ReadAllBytes(fields[2]),
+                            uint.Parse(fields[1], CultureInfo.InvariantCulture));
+            });
         var calls = new List<Tuple<string, Func<Text, int>>>
         {
             Tuple.Create("Wrap", (Func<Text, int>)(t => BrenlowNativeTools.Wrap(t.String, t.Width).Length)),
@@ -97,17 +98,6 @@ static class CSharpBench
     {
         return new Text { Name = name, Bytes = bytes, String = new UTF8Encoding(false, true).GetString(bytes),
                           Width = width };
-    }
-
-    // `file` repeated to `size` bytes, cut back to the code point boundary at
-    // or before it.
-    static byte[] Cut(byte[] file, int size)
-    {
-        int end = size;
-        while (end > 0 && (file[end % file.Length] & 0xC0) == 0x80) --end;  // the byte after the cut
-        var bytes = new byte[end];
-        for (int i = 0; i < end; i += file.Length) Array.Copy(file, 0, bytes, i, Math.Min(file.Length, end - i));
-        return bytes;
     }
 
     // Calls a batch needs to take BatchSeconds, from a few untimed warm-up calls.

@@ -4,7 +4,7 @@
 /**
  * Splits `text` into lines of at most `width` UTF-8 bytes, cut at Unicode
  * line-break opportunities and trimmed of white space; pieces that still do
- * not fit are cut between grapheme clusters.
+ * not fit are cut between grapheme clusters. The lines are slices of `text`.
  * @param width a whole number from 0 to 2**32 - 1
  * @throws {TypeError} when `text` is not a string or `width` not a number, or
  *   when `text` holds a null character (code `ERR_INVALID_ARG_VALUE`)
@@ -14,7 +14,8 @@
 export declare function wrap(text: string, width: number): string[];
 
 /**
- * Splits UTF-8 `data` into lines of at most `width` bytes, like `wrap`.
+ * Splits UTF-8 `data` into lines of at most `width` bytes, like `wrap`. The
+ * lines are views of `data`, not copies: they share its memory.
  * @param width a whole number from 0 to 2**32 - 1
  * @throws {TypeError} when `data` is not a Uint8Array or `width` not a
  *   number, when `data` holds a zero byte (code `ERR_INVALID_ARG_VALUE`), or

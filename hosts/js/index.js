@@ -20,6 +20,15 @@
 // data that is not well-formed UTF-8; its `offset` is the byte where the
 // first ill-formed sequence starts. The record the library returns is always
 // released.
+//
+// Every line the library returns is an unchanged piece of the text, and the
+// lines come in order, so the lines handed back are pieces of the caller's
+// own text: wrap() slices the string, wrapBytes() returns Buffers over the
+// data's memory (views, not copies). The addon
+// lib/<platform>-<arch>/brenlow_lines.node encodes the string and works out
+// where each line lies, each in one pass; without one (it is built for
+// linux-x64 only) the lines are decoded one by one and found in the data
+// here, with the same results.
 
 const fs = require('node:fs');
 const path = require('node:path');
@@ -31,7 +40,9 @@ const FILE_NAME = {
   win32: 'brenlow_native_tools.dll',
   darwin: 'libbrenlow_native_tools.dylib',
 }[process.platform] ?? 'libbrenlow_native_tools.so';
-const PACKAGED = path.join(__dirname, 'lib', `${process.platform}-${process.arch}`, FILE_NAME);
+const PLATFORM_DIR = path.join(__dirname, 'lib', `${process.platform}-${process.arch}`);
+const PACKAGED = path.join(PLATFORM_DIR, FILE_NAME);
+const ADDON = path.join(PLATFORM_DIR, 'brenlow_lines.node');
 const WIDTH_MAX = 2 ** 32 - 1;
 
 // lines at offset 0, count at 8, capacity at 12; 16 bytes, alignment 8.
@@ -73,13 +84,24 @@ function open() {
 function load() {
   if (library === null) {
     const lib = open();
-    const record = koffi.pointer(WrappedLines);
+    // The record as a plain pointer: koffi checks a typed one on each call.
     library = {
-      wrap: lib.func('wrap', record, ['const uint8_t *', 'uint32_t']),
-      wrapFree: lib.func('wrap_free', 'void', [record]),
+      wrap: lib.func('wrap', 'void *', ['const uint8_t *', 'uint32_t']),
+      wrapFree: lib.func('wrap_free', 'void', ['void *']),
+      locate: addon().locate,
     };
   }
   return library;
+}
+
+let native = null;
+
+// The addon's functions, or nulls where the package has none.
+function addon() {
+  if (native === null) {
+    native = fs.existsSync(ADDON) ? require(ADDON) : { encode: null, locate: null };
+  }
+  return native;
 }
 
 function checkWidth(width) {
@@ -138,26 +160,89 @@ function refused(terminated) {
   return error;
 }
 
-function call(terminated, width) {
-  const lib = load();
+// The text's bytes go to the library through one buffer, kept between calls
+// up to POOL_KEEP bytes, and so do the lines' places (two numbers a line, up
+// to PLACES_KEEP numbers).
+const POOL_KEEP = 16 << 20;
+// Bytes after the text that the addon may read, to compare 16 at a time.
+const SLACK = 16;
+let pool = Buffer.allocUnsafeSlow(1 << 16);
+let places = new Float64Array(1 << 8);
+
+function scratch(size) {
+  if (size <= pool.length) return pool;
+  const buffer = Buffer.allocUnsafeSlow(size);
+  if (size <= POOL_KEEP) pool = buffer;
+  return buffer;
+}
+
+// Calls wrap on terminated[0..length] (a NUL at `length`) and hands the
+// record to `read(record)`, which must not keep it; always releases it.
+function call(lib, terminated, length, width, read) {
   const record = lib.wrap(terminated, width);
-  if (record === null) throw refused(terminated);
+  if (record === null) throw refused(terminated.subarray(0, length + 1));
   try {
-    const count = koffi.decode(record, COUNT_OFFSET, 'uint32_t');
-    if (count === 0) return []; // lines must not be read then
-    const lines = koffi.decode(record, LINES_OFFSET, 'void *');
-    // Each line as a string, decoded from UTF-8 up to its NUL. One slot at
-    // a time: decoding the whole array with a count keeps memory each call.
-    const result = new Array(count);
-    for (let i = 0; i < count; ++i) {
-      const line = koffi.decode(lines, i * POINTER_SIZE, 'const char *');
-      if (line === null) throw new Error(`the library returned a null pointer for line ${i}`);
-      result[i] = line;
-    }
-    return result;
+    return read(record);
   } finally {
     lib.wrapFree(record);
   }
+}
+
+// The number of the record's lines, with their places in bytes[0..length)
+// from the addon left in `located`: located[2i] and located[2i + 1] are the
+// start and end of line i, in UTF-16 code units when `utf16`, else in bytes.
+const PLACES_KEEP = 1 << 20;
+let located = places;
+function locate(lib, record, bytes, length, utf16) {
+  located = places;
+  const count = lib.locate(record, bytes, length, places, utf16);
+  if (count >= 0) return count;
+  located = new Float64Array(-2 * count);
+  if (located.length <= PLACES_KEEP) places = located;
+  return lib.locate(record, bytes, length, located, utf16);
+}
+
+// Each line decoded from UTF-8 up to its NUL: the way without the addon.
+// One slot at a time: decoding the whole array with a count keeps memory
+// each call.
+function decodeLines(record) {
+  const count = koffi.decode(record, COUNT_OFFSET, 'uint32_t');
+  if (count === 0) return []; // lines must not be read then
+  const lines = koffi.decode(record, LINES_OFFSET, 'void *');
+  const result = new Array(count);
+  for (let i = 0; i < count; ++i) {
+    const line = koffi.decode(lines, i * POINTER_SIZE, 'const char *');
+    if (line === null) throw new Error(`the library returned a null pointer for line ${i}`);
+    result[i] = line;
+  }
+  return result;
+}
+
+const REPLACEMENT = Buffer.from('\ufffd', 'utf8');
+
+// Unicode 13.0 White_Space, all of it below U+10000.
+const WHITE_SPACE = /^[\t-\r \x85\xa0\u1680\u2000-\u200a\u2028\u2029\u202f\u205f\u3000]$/u;
+
+// Views of `data` for the encoded lines, found as the addon finds them: from
+// the end of the line before, white space is skipped until the line's bytes
+// match; an empty line has no place.
+function viewsOf(data, encoded) {
+  const result = new Array(encoded.length);
+  let at = 0;
+  for (let i = 0; i < encoded.length; ++i) {
+    const line = encoded[i];
+    while (line.length > 0 && data.compare(line, 0, line.length, at, at + line.length) !== 0) {
+      const lead = data[at];
+      const step = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+      if (at >= data.length || !WHITE_SPACE.test(data.toString('utf8', at, at + step))) {
+        throw new Error(`line ${i} of the record is not in the text`);
+      }
+      at += step;
+    }
+    result[i] = Buffer.from(data.buffer, data.byteOffset + at, line.length);
+    at += line.length;
+  }
+  return result;
 }
 
 /**
@@ -169,30 +254,79 @@ function call(terminated, width) {
 function wrap(text, width) {
   if (typeof text !== 'string') throw new TypeError(`text must be a string, not ${typeof text}`);
   checkWidth(width);
-  const nul = text.indexOf('\0');
-  if (nul >= 0) throw nullInside('text', `index ${nul}`);
-  if (!text.isWellFormed()) {
+  const { encode } = addon();
+  // At most three bytes a UTF-16 code unit, the NUL, and SLACK.
+  const buffer = scratch(3 * text.length + 1 + SLACK);
+  let length;
+  if (encode !== null) {
+    length = encode(text, buffer);
+  } else {
+    length = buffer.write(text, 0, 'utf8');
+    buffer[length] = 0;
+    // Buffer.write gives a lone surrogate the bytes of U+FFFD, so only a
+    // text with those bytes can hold one.
+    const written = Buffer.from(buffer.buffer, buffer.byteOffset, length);
+    if (written.indexOf(0) >= 0 || (written.indexOf(REPLACEMENT) >= 0 && !text.isWellFormed())) {
+      length = -1;
+    }
+  }
+  if (length < 0) {
+    const nul = text.indexOf('\0');
+    if (nul >= 0) throw nullInside('text', `index ${nul}`);
     throw new RangeError('text holds a lone surrogate, which has no UTF-8 form');
   }
-  return call(Buffer.from(text + '\0', 'utf8'), width);
+  const lib = load();
+  if (lib.locate === null) return call(lib, buffer, length, width, decodeLines);
+  // An ASCII text (as many bytes as code units) has its places in bytes.
+  const utf16 = length !== text.length;
+  return call(lib, buffer, length, width, (record) => {
+    const count = locate(lib, record, buffer, length, utf16);
+    const at = located;
+    located = places; // not to keep a large one alive
+    const result = new Array(count);
+    for (let i = 0; i < count; ++i) result[i] = text.slice(at[2 * i], at[2 * i + 1]);
+    return result;
+  });
 }
 
 /**
  * Splits UTF-8 `data` into lines of at most `width` bytes.
  * @param {Uint8Array} data a Buffer or any Uint8Array
  * @param {number} width whole number from 0 to 2**32 - 1
- * @returns {Buffer[]}
+ * @returns {Buffer[]} views of `data`, sharing its memory
  */
 function wrapBytes(data, width) {
   if (!(data instanceof Uint8Array)) throw new TypeError('data must be a Buffer or Uint8Array');
   checkWidth(width);
   const nul = data.indexOf(0);
   if (nul >= 0) throw nullInside('data', `byte ${nul}`);
-  const terminated = Buffer.alloc(data.length + 1);
-  terminated.set(data);
-  // The lines are pieces of well-formed UTF-8, so they encode back to
-  // exactly the bytes the library returned.
-  return call(terminated, width).map((line) => Buffer.from(line, 'utf8'));
+  const lib = load();
+  const length = data.length;
+  const buffer = scratch(length + 1 + SLACK);
+  buffer.set(data);
+  buffer[length] = 0;
+  if (lib.locate === null) {
+    const whole = Buffer.from(data.buffer, data.byteOffset, length);
+    return call(lib, buffer, length, width, (record) =>
+      // The lines are pieces of well-formed UTF-8, so they encode back to
+      // exactly the bytes the library returned.
+      viewsOf(whole, decodeLines(record).map((line) => Buffer.from(line, 'utf8'))),
+    );
+  }
+  return call(lib, buffer, length, width, (record) => {
+    const count = locate(lib, record, buffer, length, false);
+    const at = located;
+    located = places; // not to keep a large one alive
+    // Buffer.from(arrayBuffer, ...) makes a view at a third of the cost of
+    // subarray, which looks up the constructor of its species.
+    const { buffer: memory, byteOffset } = data;
+    const result = new Array(count);
+    for (let i = 0; i < count; ++i) {
+      const start = at[2 * i];
+      result[i] = Buffer.from(memory, byteOffset + start, at[2 * i + 1] - start);
+    }
+    return result;
+  });
 }
 
 module.exports = { wrap, wrapBytes, WrappedLines, LIBRARY_ENV, version };

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "brenlow_native_tools.h"
 #include "random_texts.h"
+#include "wrapped_lines.h"
 
 extern char** environ;
 
@@ -58,16 +58,6 @@ const std::vector<std::string> kPieces = {
     "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",  // a ZWJ family
     "\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5",                                          // a flag
 };
-
-std::vector<std::string> wrap_lines(const std::string& text, std::uint32_t width) {
-  std::vector<std::string> lines;
-  WrappedLines* record = wrap(text.c_str(), width);
-  if (record == nullptr) return {"<not well-formed>"};
-  for (std::uint32_t i = 0; i < record->count; ++i)
-    lines.emplace_back(record->lines[i]);
-  wrap_free(record);
-  return lines;
-}
 
 std::string temporary_path(const std::string& name) {
   const char* folder = std::getenv("TMPDIR");
@@ -129,7 +119,7 @@ Outcome run_program(std::vector<std::string> args, const std::string& input) {
 std::string wanted_lines(const std::vector<std::string>& records, std::uint32_t width) {
   std::string wanted;
   for (const std::string& record : records) {
-    const std::vector<std::string> lines = wrap_lines(record, width);
+    const std::vector<std::string> lines = brenlow::test::wrapped_lines(record, width).value();
     for (const std::string& line : lines)
       wanted += line + '\n';
     if (lines.empty()) wanted += '\n';
@@ -169,7 +159,8 @@ void expect_records_as_wrap(const std::vector<std::string>& records, std::uint32
   };
   const auto wanted_for = [&](const std::string& text) {
     std::string wanted;
-    for (const std::string& line : wrap_lines(text, width))
+    const std::vector<std::string> lines = brenlow::test::wrapped_lines(text, width).value();
+    for (const std::string& line : lines)
       wanted += line + end;
     return wanted.empty() && !whole ? std::string(1, end) : wanted;
   };

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "brenlow_native_tools.h"
 #include "reference_wrap.h"
 #include "unicode/data/properties.h"
 #include "utf8_encode.h"
+#include "wrapped_lines.h"
 
 namespace {
 
+using brenlow::test::wrapped_lines;
 using brenlow::unicode::line_break_class;
 using brenlow::unicode::LineBreakClass;
 
@@ -24,16 +25,6 @@ std::string utf8(char32_t cp) {
   std::string bytes;
   brenlow::test::append_utf8(bytes, cp);
   return bytes;
-}
-
-std::vector<std::string> lines_of(const std::string& text, std::uint32_t width) {
-  std::vector<std::string> lines;
-  WrappedLines* record = wrap(text.c_str(), width);
-  if (record == nullptr) return {"<null>"};
-  for (std::uint32_t i = 0; i < record->count; ++i)
-    lines.emplace_back(record->lines[i]);
-  wrap_free(record);
-  return lines;
 }
 
 std::string shown(const std::vector<std::string>& lines) {
@@ -58,7 +49,7 @@ void expect_rules_lines(const std::string& text) {
   for (std::uint32_t width = 0; width <= text.size() + 2; ++width) {
     const auto expected = brenlow::reference::wrap_lines(text, width);
     ASSERT_TRUE(expected.has_value());
-    ASSERT_EQ(lines_of(text, width), *expected)
+    ASSERT_EQ(wrapped_lines(text, width), expected)
         << "width " << width << ", text " << text << "\n  rules: " << shown(*expected);
   }
 }
@@ -76,7 +67,7 @@ TEST(LetterMarkSequences, AHebrewLetterAndACyrillicMarkKeepTheHyphenWithThem) {
       {alef_mark + "\u05BE\u05D1 \u05D2", 5, {"", alef_mark, "\u05BE\u05D1 ", "\u05D2"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(lines_of(c.text, c.width), c.lines) << c.text << " at " << c.width;
+    EXPECT_EQ(wrapped_lines(c.text, c.width), c.lines) << c.text << " at " << c.width;
     EXPECT_EQ(brenlow::reference::wrap_lines(c.text, c.width), c.lines) << c.text;
   }
 }

@@ -5,27 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "brenlow_native_tools.h"
 #include "case_file.h"
 #include "lib/line_spans.h"
 #include "random_texts.h"
+#include "wrapped_lines.h"
 
 namespace {
 
-std::vector<std::string> by_wrap(const std::string& text, std::uint32_t width) {
-  std::vector<std::string> lines;
-  WrappedLines* record = wrap(text.c_str(), width);
-  if (record == nullptr) return {"<null>"};
-  for (std::uint32_t i = 0; i < record->count; ++i)
-    lines.emplace_back(record->lines[i]);
-  wrap_free(record);
-  return lines;
-}
-
-std::vector<std::string> by_spans(const std::string& text, std::uint32_t width) {
+std::optional<std::vector<std::string>> by_spans(const std::string& text, std::uint32_t width) {
   std::vector<std::string> lines;
   std::size_t end = 0;
   const bool ok =
@@ -36,7 +27,7 @@ std::vector<std::string> by_spans(const std::string& text, std::uint32_t width) 
       });
   if (!ok) {
     EXPECT_TRUE(lines.empty());
-    return {"<null>"};
+    return std::nullopt;
   }
   return lines;
 }
@@ -47,7 +38,7 @@ TEST(LineSpans, GiveTheLinesOfWrapOnTheCaseFile) {
   for (const auto& c : file.cases) {
     // The text as a host passes it, up to its first NUL.
     const std::string text = c.text.c_str();
-    EXPECT_EQ(by_spans(text, c.width), by_wrap(text, c.width)) << c.name;
+    EXPECT_EQ(by_spans(text, c.width), brenlow::test::wrapped_lines(text, c.width)) << c.name;
   }
 }
 
@@ -56,7 +47,8 @@ TEST(LineSpans, GiveTheLinesOfWrapAcrossManyLogBlocks) {
   for (int i = 0; i < 20000; ++i)
     text += i % 7 == 0 ? "\xE6\x97\xA5\xE6\x9C\xAC  " : i % 5 == 0 ? "   " : "word ";
   for (const std::uint32_t width : {0u, 1u, 3u, 7u, 80u, 100000u})
-    EXPECT_EQ(by_spans(text, width), by_wrap(text, width)) << "width " << width;
+    EXPECT_EQ(by_spans(text, width), brenlow::test::wrapped_lines(text, width))
+        << "width " << width;
 }
 
 TEST(LineSpans, GiveTheLinesOfWrapAroundTheWidthOfTheText) {
@@ -68,14 +60,15 @@ TEST(LineSpans, GiveTheLinesOfWrapAroundTheWidthOfTheText) {
   for (const std::string& text : brenlow::test::random_texts(pieces, 3000, 12, 7)) {
     for (const std::size_t width : {text.size() - 1, text.size(), text.size() + 1}) {
       const auto w = static_cast<std::uint32_t>(width);
-      ASSERT_EQ(by_spans(text, w), by_wrap(text, w)) << "width " << w << ": " << text;
+      ASSERT_EQ(by_spans(text, w), brenlow::test::wrapped_lines(text, w))
+          << "width " << w << ": " << text;
     }
   }
 }
 
 TEST(LineSpans, VisitNothingForMalformedText) {
   for (const char* text : {"ab \xFF cd", "\xC0\xAF", "x \xED\xA0\x80"})
-    EXPECT_EQ(by_spans(text, 1), std::vector<std::string>{"<null>"});
+    EXPECT_EQ(by_spans(text, 1), std::nullopt);
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ describe('installed package', () => {
     assert.ok(!packageDir.startsWith(path.join(root, 'hosts')), `${packageDir} is the source`);
   });
 
-  test('holds exactly its code, its types and the two libraries', () => {
+  test('holds exactly its code, its types, the command, the licences and the libraries', () => {
     const files = [];
     const walk = (dir) => {
       for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
@@ -151,18 +151,29 @@ describe('installed package', () => {
     };
     walk(packageDir);
     assert.deepStrictEqual(files.sort(), [
+      'LICENSE',
+      'LICENSE-UNICODE',
+      'README.md',
+      'bin/brenlow-wrap.js',
       'index.d.ts',
       'index.js',
+      'lib/linux-x64/brenlow_lines.node',
       'lib/linux-x64/libbrenlow_native_tools.so',
       'lib/win32-x64/brenlow_native_tools.dll',
       'package.json',
     ]);
+    assert.equal(
+      fs.readFileSync(path.join(packageDir, 'LICENSE'), 'utf8'),
+      fs.readFileSync(path.join(root, 'LICENSE'), 'utf8'),
+    );
   });
 
-  test('the libraries are an x86-64 ELF file and an x86-64 PE file', () => {
-    const elf = fs.readFileSync(path.join(packageDir, 'lib/linux-x64/libbrenlow_native_tools.so'));
-    assert.deepStrictEqual([...elf.subarray(0, 5)], [0x7f, 0x45, 0x4c, 0x46, 2]); // \x7fELF, 64-bit
-    assert.equal(elf.readUInt16LE(18), 0x3e); // e_machine: x86-64
+  test('the libraries are x86-64 ELF files and an x86-64 PE file', () => {
+    for (const file of ['libbrenlow_native_tools.so', 'brenlow_lines.node']) {
+      const elf = fs.readFileSync(path.join(packageDir, 'lib/linux-x64', file));
+      assert.deepStrictEqual([...elf.subarray(0, 5)], [0x7f, 0x45, 0x4c, 0x46, 2], file); // \x7fELF, 64-bit
+      assert.equal(elf.readUInt16LE(18), 0x3e, file); // e_machine: x86-64
+    }
     const dll = fs.readFileSync(path.join(packageDir, 'lib/win32-x64/brenlow_native_tools.dll'));
     assert.equal(dll.toString('latin1', 0, 2), 'MZ');
     const pe = dll.readUInt32LE(0x3c);
@@ -173,6 +184,9 @@ describe('installed package', () => {
   test('is publishable, versioned, with koffi pinned as the lock file has it', () => {
     const manifest = JSON.parse(fs.readFileSync(path.join(packageDir, 'package.json'), 'utf8'));
     assert.equal(manifest.private, undefined);
+    assert.equal(manifest.license, 'MIT');
+    assert.deepStrictEqual([manifest.os, manifest.cpu], [['linux', 'win32'], ['x64']]);
+    assert.deepStrictEqual(manifest.bin, { 'brenlow-wrap': 'bin/brenlow-wrap.js' });
     assert.equal(binding.version, manifest.version);
     if (process.env.BRENLOW_VERSION) assert.equal(binding.version, process.env.BRENLOW_VERSION);
     assert.match(manifest.dependencies.koffi, /^[0-9]+\.[0-9]+\.[0-9]+$/, 'koffi is pinned');

@@ -29,6 +29,9 @@ LEAK_STEP = 1_000  # iterations between readings while leaking on purpose
 PAGE = os.sysconf("SC_PAGE_SIZE")
 DATA = TEXT.encode("utf-8")
 MALFORMED = DATA[:40] + b"\xc0\xaf" + DATA[40:]
+# Long enough for the extension to release the GIL and keep its spans on
+# the heap.
+LONG = TEXT * 20
 
 
 def resident() -> int:
@@ -41,6 +44,7 @@ def iteration(i: int) -> None:
     bnt.wrap(TEXT, WIDTH)
     bnt.wrap_bytes(DATA, WIDTH)
     if i % 8 == 0:
+        bnt.wrap(LONG, WIDTH)
         try:
             bnt.wrap_bytes(MALFORMED, WIDTH)
         except UnicodeDecodeError:

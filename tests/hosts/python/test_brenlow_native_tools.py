@@ -6,20 +6,26 @@ command), and without BRENLOW_NATIVE_TOOLS_LIBRARY: the package must find
 the library it carries.
     build/venv/bin/python -m unittest discover -s tests/hosts/python
 BRENLOW_CASES_FILE overrides the case file (default tests/cases/wrap_cases.tsv);
-BRENLOW_VERSION, when set, is the version the package must report.
+BRENLOW_VERSION, when set, is the version the package must report;
+BRENLOW_EXPECT_BACKEND, when set, the backend it must use ("extension", or
+"ctypes", which BRENLOW_NATIVE_TOOLS_CTYPES=1 forces); BRENLOW_EXPECT_PACKAGE_DIR
+a folder the package must have been imported from.
 """
 
 from __future__ import annotations
 
 import ctypes
 import ctypes.util
+import importlib
 import importlib.metadata
 import os
+import pkgutil
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import typing
 import unittest
 from pathlib import Path
@@ -30,7 +36,8 @@ import brenlow_native_tools as bnt
 ROOT = Path(__file__).resolve().parents[3]
 CASES_FILE = Path(os.environ.get("BRENLOW_CASES_FILE", ROOT / "tests" / "cases" / "wrap_cases.tsv"))
 PACKAGE_DIR = Path(bnt.__file__).resolve().parent
-LIBRARY = PACKAGE_DIR / bnt._FILE_NAME
+LIBRARY = PACKAGE_DIR / "_native" / bnt._FILE_NAME
+CORPUS = sorted((ROOT / "bench" / "corpus").glob("*.txt"))
 
 _SIMPLE = {ord("\\"): b"\\", ord("t"): b"\t", ord("n"): b"\n", ord("r"): b"\r"}
 _CODE_POINT = re.compile(rb"u\{([0-9A-Fa-f]{1,6})\}")
@@ -98,6 +105,23 @@ class InstalledPackage(unittest.TestCase):
         self.assertTrue(LIBRARY.is_file(), f"no {LIBRARY.name} in {PACKAGE_DIR}")
         self.assertFalse(LIBRARY.is_symlink())
         self.assertTrue((PACKAGE_DIR / "py.typed").is_file())
+        if "BRENLOW_EXPECT_BACKEND" in os.environ:
+            self.assertEqual(bnt.BACKEND, os.environ["BRENLOW_EXPECT_BACKEND"])
+        if "BRENLOW_EXPECT_PACKAGE_DIR" in os.environ:
+            self.assertTrue(PACKAGE_DIR.is_relative_to(os.environ["BRENLOW_EXPECT_PACKAGE_DIR"]),
+                            PACKAGE_DIR)
+
+    def test_submodules_are_modules(self):
+        # help() lists what pkgutil finds: the library file must not be
+        # among them, and each must import (the __main__ one without running).
+        names = {module.name for module in pkgutil.iter_modules(bnt.__path__)}
+        want = {"__main__", "_cli", "_version"}
+        self.assertEqual(names - {"_speedups"}, want)
+        if bnt.BACKEND == "extension":
+            self.assertIn("_speedups", names)
+        for name in names:
+            with self.subTest(name):
+                importlib.import_module(f"{bnt.__name__}.{name}")
 
     def test_version(self):
         self.assertRegex(bnt.__version__, r"^[0-9]+\.[0-9]+\.[0-9]+$")
@@ -195,7 +219,7 @@ class Arguments(unittest.TestCase):
     def test_surrogates_raise_before_the_library_is_called(self):
         loader = mock.Mock(side_effect=AssertionError("library reached"))
         for text in ("a\ud800b", "\udcff", "ok \udfff"):
-            with self.subTest(text=ascii(text)), mock.patch.object(bnt, "_load", loader):
+            with self.subTest(text=ascii(text)), ctypes_path(_load=loader):
                 with self.assertRaises(UnicodeEncodeError):
                     bnt.wrap(text, 10)
         loader.assert_not_called()
@@ -203,7 +227,7 @@ class Arguments(unittest.TestCase):
     def test_embedded_nul_raises_before_the_library_is_called(self):
         loader = mock.Mock(side_effect=AssertionError("library reached"))
         texts = ("ab\0cd ef gh", "\0", "\0abc", "abc\0", "日本\0語")
-        with mock.patch.object(bnt, "_load", loader):
+        with ctypes_path(_load=loader):
             for text in texts:
                 with self.subTest(text=ascii(text)):
                     with self.assertRaisesRegex(ValueError, "^embedded null character$"):
@@ -236,10 +260,96 @@ class Arguments(unittest.TestCase):
                 self.assertEqual((error.encoding, error.object, error.start, error.end),
                                  ("utf-8", data, start, end))
 
+    def test_subclasses_of_str_bytes_and_int(self):
+        class Text(str):
+            pass
+
+        class Data(bytes):
+            pass
+
+        class Width(int):
+            pass
+
+        self.assertEqual(bnt.wrap(Text("aa bb cc"), Width(5)), ["aa", "bb cc"])
+        self.assertEqual(bnt.wrap_bytes(Data(b"aa bb cc"), Width(5)), [b"aa", b"bb cc"])
+        self.assertIs(type(bnt.wrap(Text("aa"), 5)[0]), str)
+        self.assertIs(type(bnt.wrap_bytes(Data(b"aa"), 5)[0]), bytes)
+
+    def test_keyword_arguments(self):
+        self.assertEqual(bnt.wrap(text="aa bb cc", width=5), ["aa", "bb cc"])
+        self.assertEqual(bnt.wrap_bytes(data=b"aa bb cc", width=5), [b"aa", b"bb cc"])
+
     def test_results_are_independent_of_later_calls(self):
         first = bnt.wrap_bytes(b"aa bb cc dd", 5)
         bnt.wrap_bytes(b"zz yy xx ww", 5)
         self.assertEqual(first, [b"aa", b"bb", b"cc dd"])
+
+
+class Backends(unittest.TestCase):
+    """The backend in use against the library through ctypes, in one
+    process: the same lines, the same errors."""
+
+    def test_the_same_errors(self):
+        class Named:
+            def __repr__(self):
+                return "Named()"
+
+        table = [
+            ("wrap", (b"ab", 5)), ("wrap", (None, 5)), ("wrap", (Named(), 5)),
+            ("wrap", ("ab", 5.0)), ("wrap", ("ab", True)), ("wrap", ("ab", -1)),
+            ("wrap", ("ab", 2**32)), ("wrap", ("ab", -(2**70))), ("wrap", ("a\0b", 5)),
+            ("wrap", ("a\ud800b", 5)), ("wrap", ("\ud800\0", 5)), ("wrap", (b"\0", None)),
+            ("wrap_bytes", ("ab", 5)), ("wrap_bytes", ([97], 5)), ("wrap_bytes", (b"ab", "5")),
+            ("wrap_bytes", (b"ab", 2**64)), ("wrap_bytes", (b"a\0b", 5)),
+            ("wrap_bytes", (bytearray(b"\xff\0"), 5)), ("wrap_bytes", (b"caf\xe9 x", 5)),
+            ("wrap_bytes", (memoryview(b"ab \xed\xa0\x80"), 5)), ("wrap_bytes", (b"\x80", 0)),
+        ]
+
+        def outcome(call, args):
+            try:
+                return ("returned", call(*args))
+            except Exception as error:  # noqa: BLE001 - the error is what is compared
+                attributes = {k: getattr(error, k, None)
+                              for k in ("encoding", "object", "start", "end", "reason")}
+                return (type(error), str(error), attributes)
+
+        for name, args in table:
+            with self.subTest(call=name, args=args):
+                got = outcome(getattr(bnt, name), args)
+                self.assertNotEqual(got[0], "returned")
+                with ctypes_path():
+                    self.assertEqual(got, outcome(getattr(bnt, name), args))
+
+    def test_the_same_lines_on_the_corpus(self):
+        self.assertGreaterEqual(len(CORPUS), 10)
+        for path in CORPUS:
+            data = path.read_bytes()
+            text = data.decode("utf-8")
+            for width in (0, 1, 7, 80, 1000, 5000):  # 5000: lines of over 4080 bytes
+                with self.subTest(path.name, width=width):
+                    want = bnt._ctypes_wrap_bytes(data, width)
+                    self.assertEqual(bnt.wrap_bytes(data, width), want)
+                    self.assertEqual(bnt.wrap(text, width),
+                                     [line.decode("utf-8") for line in want])
+                    short = text[:700]  # wrapped without releasing the GIL
+                    self.assertEqual(bnt.wrap(short, width), bnt._ctypes_wrap(short, width))
+
+    def test_threads_get_their_own_lines(self):
+        texts = [path.read_text(encoding="utf-8") * 3 for path in CORPUS[:4]]
+        want = [bnt._ctypes_wrap(text, 40) for text in texts]
+        failures = []
+
+        def work(i):
+            for _ in range(20):
+                if bnt.wrap(texts[i], 40) != want[i]:
+                    failures.append(i)
+
+        threads = [threading.Thread(target=work, args=(i,)) for i in range(len(texts))]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        self.assertEqual(failures, [])
 
 
 class FakeLibrary:
@@ -263,9 +373,16 @@ class FakeLibrary:
         self.freed.append(ctypes.addressof(record.contents))
 
 
+def ctypes_path(**changes):
+    """The ctypes path, whatever the backend, with ``changes`` patched in;
+    the library is looked up afresh (through ``_load``)."""
+    return mock.patch.multiple(bnt, _wrap=bnt._ctypes_wrap, _wrap_bytes=bnt._ctypes_wrap_bytes,
+                               _library=None, **changes)
+
+
 class RecordHandling(unittest.TestCase):
     def run_with(self, fake, call, *args):
-        with mock.patch.object(bnt, "_load", return_value=fake):
+        with ctypes_path(_load=mock.Mock(return_value=fake)):
             return call(*args)
 
     def address(self, fake):

@@ -1,17 +1,26 @@
 """Python binding for brenlow_native_tools: split UTF-8 text into lines of
 bounded byte length.
 
-Standard library only (ctypes). The installed package carries the native
-library; it is loaded on the first call, from the first of these places that
-applies:
+Two ways to the same lines, with the same errors:
 
-1. inside this package, next to this file: ``libbrenlow_native_tools.so``
-   (Linux), ``libbrenlow_native_tools.dylib`` (macOS) or
-   ``brenlow_native_tools.dll`` (Windows);
-2. the file named by the environment variable ``BRENLOW_NATIVE_TOOLS_LIBRARY``
-   (a path; an error if nothing loads from it);
-3. the system loader: the plain file name, so ``LD_LIBRARY_PATH`` and the
-   like apply, else ``ctypes.util.find_library("brenlow_native_tools")``.
+* the extension module ``_speedups``, compiled from the library's own
+  sources (CPython's stable ABI, one build for 3.9 and later): it releases
+  the GIL while it wraps a long text and cuts the lines straight out of the
+  input; ``BACKEND`` is then ``"extension"``;
+* where no extension was built (a wheel for Windows, a copy of this folder),
+  the native library through ctypes (``BACKEND == "ctypes"``), loaded on the
+  first call from the first of these places that applies:
+
+  1. inside this package: ``_native/`` or next to this file,
+     ``libbrenlow_native_tools.so`` (Linux), ``libbrenlow_native_tools.dylib``
+     (macOS) or ``brenlow_native_tools.dll`` (Windows);
+  2. the file named by the environment variable ``BRENLOW_NATIVE_TOOLS_LIBRARY``
+     (a path; an error if nothing loads from it);
+  3. the system loader: the plain file name, so ``LD_LIBRARY_PATH`` and the
+     like apply, else ``ctypes.util.find_library("brenlow_native_tools")``.
+
+  Setting ``BRENLOW_NATIVE_TOOLS_CTYPES=1`` before the import takes this path
+  even where the extension is present.
 
 Nothing is dropped without a word:
 
@@ -36,16 +45,18 @@ import ctypes.util
 import os
 import sys
 import threading
-from typing import Callable, NoReturn, TypeVar, Union
+from typing import NoReturn, Union
 
 try:
     from ._version import __version__
 except ImportError:  # a copy of the source folder rather than a built package
     __version__ = "0+unknown"
 
-__all__ = ["wrap", "wrap_bytes", "WrappedLines", "LIBRARY_ENV", "__version__"]
+__all__ = ["wrap", "wrap_bytes", "WrappedLines", "LIBRARY_ENV", "CTYPES_ENV", "BACKEND",
+           "__version__"]
 
 LIBRARY_ENV = "BRENLOW_NATIVE_TOOLS_LIBRARY"
+CTYPES_ENV = "BRENLOW_NATIVE_TOOLS_CTYPES"
 _NAME = "brenlow_native_tools"
 _WIDTH_MAX = 2**32 - 1
 
@@ -57,7 +68,6 @@ else:
     _FILE_NAME = "lib" + _NAME + ".so"
 
 BytesLike = Union[bytes, bytearray, memoryview]
-_Line = TypeVar("_Line", str, bytes)
 
 
 class WrappedLines(ctypes.Structure):
@@ -76,9 +86,12 @@ _library = None
 
 
 def _open_library() -> ctypes.CDLL:
-    beside = os.path.join(os.path.dirname(os.path.abspath(__file__)), _FILE_NAME)
-    if os.path.isfile(beside):
-        return ctypes.CDLL(beside)
+    here = os.path.dirname(os.path.abspath(__file__))
+    # _native/ is the package's own copy: a folder without __init__.py, so
+    # pkgutil (and help()) do not take the library for a module.
+    for beside in (os.path.join(here, "_native", _FILE_NAME), os.path.join(here, _FILE_NAME)):
+        if os.path.isfile(beside):
+            return ctypes.CDLL(beside)
     configured = os.environ.get(LIBRARY_ENV)
     if configured:
         try:
@@ -99,8 +112,8 @@ def _open_library() -> ctypes.CDLL:
         except OSError as error:
             reason = error
     raise OSError(
-        f"cannot find {_FILE_NAME}: put it next to {__file__}, set {LIBRARY_ENV} "
-        f"to its path, or install it where the system loader looks ({reason})"
+        f"cannot find {_FILE_NAME}: put it in {os.path.join(here, '_native')}, set "
+        f"{LIBRARY_ENV} to its path, or install it where the system loader looks ({reason})"
     ) from reason
 
 
@@ -131,33 +144,63 @@ def _refused(data: bytes) -> NoReturn:
     raise OverflowError(f"the text makes more than {_WIDTH_MAX} lines, the most a record holds")
 
 
-def _call(data: bytes, width: int, convert: Callable[[bytes], _Line]) -> list[_Line]:
-    library = _load()
+def _call(data: bytes, width: int) -> list:
+    """The lines of ``data`` as bytes, through ctypes; the record is always
+    released."""
+    # The library is opened once; after that, no lock.
+    library = _library or _load()
     record = library.wrap(data, width)
     if not record:
         _refused(data)
     try:
-        count = record.contents.count
+        contents = record.contents
+        count = contents.count
         if count == 0:
             return []
-        lines = record.contents.lines
-        result: list[_Line] = []
-        for i in range(count):
-            line = lines[i]
-            if line is None:
-                raise RuntimeError(f"the library returned a null pointer for line {i}")
-            result.append(convert(line))
-        return result
+        lines = contents.lines[:count]
+        if None in lines:
+            raise RuntimeError(
+                f"the library returned a null pointer for line {lines.index(None)}")
+        return lines
     finally:
         library.wrap_free(record)
 
 
-def _decode(line: bytes) -> str:
-    return line.decode("utf-8")
+def _ctypes_wrap(text: str, width: int) -> list[str]:
+    if not isinstance(text, str):
+        raise TypeError(f"text must be a str, not {type(text).__name__} (see wrap_bytes)")
+    _check_width(width)
+    if "\0" in text:
+        raise ValueError("embedded null character")
+    return list(map(bytes.decode, _call(text.encode("utf-8"), width)))
 
 
-def _keep(line: bytes) -> bytes:
-    return line
+def _ctypes_wrap_bytes(data: BytesLike, width: int) -> list[bytes]:
+    if not isinstance(data, (bytes, bytearray, memoryview)):
+        raise TypeError(f"data must be bytes-like, not {type(data).__name__}")
+    _check_width(width)
+    data = bytes(data)
+    if b"\0" in data:
+        raise ValueError("embedded null byte")
+    return _call(data, width)
+
+
+def _choose_backend():
+    if os.environ.get(CTYPES_ENV, "") not in ("", "0"):
+        return "ctypes", _ctypes_wrap, _ctypes_wrap_bytes
+    try:
+        from ._speedups import wrap as fast_wrap, wrap_bytes as fast_wrap_bytes
+    except ModuleNotFoundError as error:
+        # Not built (a Windows wheel, a copy of this folder). One that is
+        # there but does not load is an error, not a reason to go slowly.
+        if error.name != __name__ + "._speedups":
+            raise
+        return "ctypes", _ctypes_wrap, _ctypes_wrap_bytes
+    return "extension", fast_wrap, fast_wrap_bytes
+
+
+#: "extension" or "ctypes": the way this process calls the library.
+BACKEND, _wrap, _wrap_bytes = _choose_backend()
 
 
 def wrap(text: str, width: int) -> list[str]:
@@ -166,12 +209,7 @@ def wrap(text: str, width: int) -> list[str]:
     Raises TypeError for a non-str text or a non-int width, ValueError for a
     width outside 0..2**32-1 or a text holding "\\0", and UnicodeEncodeError
     for lone surrogates."""
-    if not isinstance(text, str):
-        raise TypeError(f"text must be a str, not {type(text).__name__} (see wrap_bytes)")
-    _check_width(width)
-    if "\0" in text:
-        raise ValueError("embedded null character")
-    return _call(text.encode("utf-8"), width, _decode)
+    return _wrap(text, width)
 
 
 def wrap_bytes(data: BytesLike, width: int) -> list[bytes]:
@@ -182,10 +220,4 @@ def wrap_bytes(data: BytesLike, width: int) -> list[bytes]:
     ValueError for a width outside 0..2**32-1 or data holding a zero byte, and
     UnicodeDecodeError, with the offset of the first ill-formed sequence, for
     data that is not well-formed UTF-8."""
-    if not isinstance(data, (bytes, bytearray, memoryview)):
-        raise TypeError(f"data must be bytes-like, not {type(data).__name__}")
-    _check_width(width)
-    data = bytes(data)
-    if b"\0" in data:
-        raise ValueError("embedded null byte")
-    return _call(data, width, _keep)
+    return _wrap_bytes(data, width)

@@ -1,0 +1,325 @@
+// brenlow_native_tools._speedups: wrap and wrap_bytes as a CPython extension
+// built from the library's own sources, on the limited API of 3.9 (one
+// abi3 module for every later CPython).
+//
+// The lines are found as spans of the UTF-8 text (lib/line_spans.h) with
+// the GIL released for texts long enough to pay for it; each line of the
+// result is then a slice of the input: of the bytes for wrap_bytes, of the
+// str itself (by code point offsets) for wrap, so nothing is decoded per
+// line. Errors are those of the ctypes path in __init__.py, word for word.
+//
+// Built like the library: no exceptions, no RTTI, nothing of the C++
+// runtime, so the module needs libc and the Python API only.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "lib/line_spans.h"
+
+// In the stable ABI from 3.10 on, and in every CPython 3 before with the
+// same signature: the str's own UTF-8 form, made once and kept with it
+// (an ASCII str's characters are that form already), so no copy is made
+// per call.
+#if Py_LIMITED_API + 0 < 0x030A0000
+extern "C" PyAPI_FUNC(const char*) PyUnicode_AsUTF8AndSize(PyObject* unicode, Py_ssize_t* size);
+#endif
+
+namespace {
+
+constexpr unsigned long long kWidthMax = 0xFFFFFFFFull;
+// Below this many bytes, releasing and taking back the GIL costs more than
+// the wrapping it would let other threads run beside.
+constexpr Py_ssize_t kReleaseGilFrom = 4096;
+constexpr std::size_t kLocalSpans = 64;
+
+struct Span {
+  Py_ssize_t start;
+  Py_ssize_t length;
+};
+
+// The spans of one call: a few in place, more from malloc (usable without
+// the GIL). `failed` is set when the heap refused.
+struct Spans {
+  Span local[kLocalSpans];
+  Span* items = local;
+  std::size_t count = 0;
+  std::size_t capacity = kLocalSpans;
+  bool failed = false;
+
+  Spans() = default;
+  Spans(const Spans&) = delete;
+  Spans& operator=(const Spans&) = delete;
+  ~Spans() {
+    if (items != local) std::free(items);
+  }
+
+  void push(Py_ssize_t start, Py_ssize_t length) noexcept {
+    if (count == capacity) {
+      if (failed) return;
+      const std::size_t grown = capacity * 2;
+      void* block = items == local ? std::malloc(grown * sizeof(Span))
+                                   : std::realloc(items, grown * sizeof(Span));
+      if (block == nullptr) {
+        failed = true;
+        return;
+      }
+      if (items == local) std::memcpy(block, local, sizeof local);
+      items = static_cast<Span*>(block);
+      capacity = grown;
+    }
+    items[count++] = {start, length};
+  }
+};
+
+// Code points in `bytes` bytes of well-formed UTF-8: the bytes that are not
+// continuation bytes (10xxxxxx, below -64 as signed bytes), counted 16 at a
+// time with SSE2 on x86-64, eight at a time elsewhere.
+Py_ssize_t code_points(const unsigned char* p, std::size_t bytes) noexcept {
+  Py_ssize_t n = static_cast<Py_ssize_t>(bytes);
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(-64);
+  while (bytes - i >= 16) {
+    // Each lane counts down once per continuation byte: at most 255 blocks
+    // before the lanes are summed.
+    __m128i lanes = _mm_setzero_si128();
+    for (int block = 0; block < 255 && bytes - i >= 16; ++block, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      lanes = _mm_sub_epi8(lanes, _mm_cmplt_epi8(v, below));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    n -= _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+  }
+#else
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  for (; bytes - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    // Bit 7 of each byte: set for 10xxxxxx (bit 7 set, bit 6 clear).
+    const std::uint64_t continuation = word & ~(word << 1) & kHigh;
+    n -= static_cast<Py_ssize_t>(((continuation >> 7) * 0x0101010101010101ull) >> 56);
+  }
+#endif
+  for (; i < bytes; ++i)
+    n -= (p[i] & 0xC0u) == 0x80u;
+  return n;
+}
+
+// Fills `spans` with the lines of the NUL-terminated `text` (`size` bytes
+// before the NUL); in code points when `in_code_points`, else in bytes.
+// False when the text is not well-formed UTF-8.
+bool find_lines(const char* text, Py_ssize_t size, std::uint32_t width, bool in_code_points,
+                Spans& spans) noexcept {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  std::size_t byte_at = 0;
+  Py_ssize_t code_point_at = 0;
+  auto visit = [&](std::size_t offset, std::size_t length) {
+    if (!in_code_points) {
+      spans.push(static_cast<Py_ssize_t>(offset), static_cast<Py_ssize_t>(length));
+      return;
+    }
+    code_point_at += code_points(bytes + byte_at, offset - byte_at);
+    const Py_ssize_t line = code_points(bytes + offset, length);
+    spans.push(code_point_at, line);
+    code_point_at += line;
+    byte_at = offset + length;
+  };
+  if (size < kReleaseGilFrom) return brenlow::for_each_line_span(text, width, visit);
+  bool ok;
+  Py_BEGIN_ALLOW_THREADS;
+  ok = brenlow::for_each_line_span(text, width, visit);
+  Py_END_ALLOW_THREADS;
+  return ok;
+}
+
+// type(object).__name__, for messages.
+PyObject* type_name(PyObject* object) {
+  return PyObject_GetAttrString(reinterpret_cast<PyObject*>(Py_TYPE(object)), "__name__");
+}
+
+void raise_type_error(const char* format, PyObject* object) {
+  PyObject* name = type_name(object);
+  if (name == nullptr) return;
+  PyErr_Format(PyExc_TypeError, format, name);
+  Py_DECREF(name);
+}
+
+// The width as the library takes it; false with an exception set when it
+// is not an int (bool is not taken) from 0 to 2**32-1.
+bool read_width(PyObject* width, std::uint32_t& out) {
+  if (PyBool_Check(width) || !PyLong_Check(width)) {
+    raise_type_error("width must be an int, not %U", width);
+    return false;
+  }
+  int overflow = 0;
+  const long long value = PyLong_AsLongLongAndOverflow(width, &overflow);
+  if (value == -1 && PyErr_Occurred()) return false;
+  if (overflow != 0 || value < 0 || static_cast<unsigned long long>(value) > kWidthMax) {
+    PyErr_Format(PyExc_ValueError, "width must be from 0 to %llu, got %S", kWidthMax, width);
+    return false;
+  }
+  out = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+bool too_many_lines(const Spans& spans) {
+  if (spans.failed) {
+    PyErr_NoMemory();
+    return true;
+  }
+  if (spans.count > kWidthMax) {
+    PyErr_Format(PyExc_OverflowError,
+                 "the text makes more than %llu lines, the most a record holds", kWidthMax);
+    return true;
+  }
+  return false;
+}
+
+// The two positional-or-keyword arguments (first, width).
+bool unpack(PyObject* args, PyObject* kwargs, const char* first_name, PyObject*& first,
+            PyObject*& width) {
+  static const char* const kFormat = "OO";
+  if (kwargs == nullptr && PyTuple_Size(args) == 2) {
+    first = PyTuple_GetItem(args, 0);
+    width = PyTuple_GetItem(args, 1);
+    return true;
+  }
+  char name_width[] = "width";
+  char* names[] = {const_cast<char*>(first_name), name_width, nullptr};
+  return PyArg_ParseTupleAndKeywords(args, kwargs, kFormat, names, &first, &width) != 0;
+}
+
+PyObject* wrap(PyObject*, PyObject* args, PyObject* kwargs) {
+  PyObject* text;
+  PyObject* width_object;
+  if (!unpack(args, kwargs, "text", text, width_object)) return nullptr;
+  if (!PyUnicode_Check(text)) {
+    raise_type_error("text must be a str, not %U (see wrap_bytes)", text);
+    return nullptr;
+  }
+  std::uint32_t width;
+  if (!read_width(width_object, width)) return nullptr;
+  const Py_ssize_t length = PyUnicode_GetLength(text);
+  if (length < 0) return nullptr;
+  Py_ssize_t size;
+  // NUL-terminated, and alive as long as `text`, which the caller holds.
+  const char* data = PyUnicode_AsUTF8AndSize(text, &size);
+  if (data == nullptr) {
+    // A NUL is reported before a lone surrogate, as the ctypes path does.
+    if (PyUnicode_FindChar(text, 0, 0, length, 1) >= 0) {
+      PyErr_Clear();
+      PyErr_SetString(PyExc_ValueError, "embedded null character");
+    }
+    return nullptr;
+  }
+  if (std::memchr(data, 0, static_cast<std::size_t>(size)) != nullptr) {
+    PyErr_SetString(PyExc_ValueError, "embedded null character");
+    return nullptr;
+  }
+  Spans spans;
+  // An ASCII str's code points are its bytes.
+  const bool ok = find_lines(data, size, width, size != length, spans);
+  if (!ok) {
+    PyErr_SetString(PyExc_SystemError, "a str encoded to ill-formed UTF-8");
+    return nullptr;
+  }
+  if (too_many_lines(spans)) return nullptr;
+  PyObject* list = PyList_New(static_cast<Py_ssize_t>(spans.count));
+  if (list == nullptr) return nullptr;
+  for (std::size_t i = 0; i < spans.count; ++i) {
+    const Span& span = spans.items[i];
+    PyObject* line = PyUnicode_Substring(text, span.start, span.start + span.length);
+    if (line == nullptr) {
+      Py_DECREF(list);
+      return nullptr;
+    }
+    PyList_SetItem(list, static_cast<Py_ssize_t>(i), line);
+  }
+  return list;
+}
+
+PyObject* wrap_bytes(PyObject*, PyObject* args, PyObject* kwargs) {
+  PyObject* data_object;
+  PyObject* width_object;
+  if (!unpack(args, kwargs, "data", data_object, width_object)) return nullptr;
+  const bool is_bytes = PyBytes_Check(data_object);
+  if (!is_bytes && !PyByteArray_Check(data_object) && !PyMemoryView_Check(data_object)) {
+    raise_type_error("data must be bytes-like, not %U", data_object);
+    return nullptr;
+  }
+  std::uint32_t width;
+  if (!read_width(width_object, width)) return nullptr;
+  // Bytes cannot change while the GIL is released; a bytearray or a view
+  // could, so those are copied first.
+  PyObject* bytes =
+      is_bytes ? (Py_INCREF(data_object), data_object) : PyBytes_FromObject(data_object);
+  if (bytes == nullptr) return nullptr;
+  const char* data = PyBytes_AsString(bytes);
+  const Py_ssize_t size = PyBytes_Size(bytes);
+  PyObject* list = nullptr;
+  Spans spans;
+  if (std::memchr(data, 0, static_cast<std::size_t>(size)) != nullptr) {
+    PyErr_SetString(PyExc_ValueError, "embedded null byte");
+  } else if (!find_lines(data, size, width, false, spans)) {
+    // Python's decoder raises the UnicodeDecodeError, with the offset.
+    PyObject* decoded = PyUnicode_DecodeUTF8(data, size, "strict");
+    if (decoded != nullptr) {
+      Py_DECREF(decoded);
+      PyErr_SetString(PyExc_SystemError, "the library refused well-formed UTF-8");
+    }
+  } else if (!too_many_lines(spans)) {
+    list = PyList_New(static_cast<Py_ssize_t>(spans.count));
+    for (std::size_t i = 0; list != nullptr && i < spans.count; ++i) {
+      const Span& span = spans.items[i];
+      PyObject* line;
+      if (span.length == size && PyBytes_CheckExact(bytes)) {
+        Py_INCREF(bytes);
+        line = bytes;
+      } else {
+        line = PyBytes_FromStringAndSize(data + span.start, span.length);
+      }
+      if (line == nullptr) {
+        Py_DECREF(list);
+        list = nullptr;
+        break;
+      }
+      PyList_SetItem(list, static_cast<Py_ssize_t>(i), line);
+    }
+  }
+  Py_DECREF(bytes);
+  return list;
+}
+
+PyMethodDef methods[] = {
+    {"wrap", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(wrap)),
+     METH_VARARGS | METH_KEYWORDS, "wrap(text, width) -> list of str"},
+    {"wrap_bytes", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(wrap_bytes)),
+     METH_VARARGS | METH_KEYWORDS, "wrap_bytes(data, width) -> list of bytes"},
+    {nullptr, nullptr, 0, nullptr},
+};
+
+PyModuleDef module = {
+    PyModuleDef_HEAD_INIT,
+    "brenlow_native_tools._speedups",
+    "wrap and wrap_bytes built from the library's sources",
+    0,
+    methods,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) PyObject* PyInit__speedups() {
+  return PyModuleDef_Init(&module);
+}

@@ -1,0 +1,271 @@
+'use strict';
+// The installed package hands back lines as slices of the caller's string
+// and views of its bytes, placed by its addon; a copy of the package without
+// the addon decodes the lines instead. Both must give exactly the lines the
+// library returns, read the plain way (each line decoded from its NUL-ended
+// bytes): on the shared case file and on random texts of many scripts at many
+// widths, with empty lines, lines of grapheme pieces, surrogate pairs and
+// lines whose bytes also occur earlier in the text.
+//
+//   NODE_PATH=build/node-demo/node_modules node --test tests/hosts/js/slices.test.js
+//
+// BRENLOW_CASES_FILE overrides the case file; BRENLOW_SEED the random texts' seed.
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { test } = require('node:test');
+
+const root = path.resolve(__dirname, '..', '..', '..');
+const packageDir = path.dirname(require.resolve('brenlow_native_tools'));
+const installed = require('brenlow_native_tools');
+const koffi = require(require.resolve('koffi', { paths: [packageDir] }));
+
+const platformDir = path.join('lib', `${process.platform}-${process.arch}`);
+const fileName =
+  {
+    win32: 'brenlow_native_tools.dll',
+    darwin: 'libbrenlow_native_tools.dylib',
+  }[process.platform] ?? 'libbrenlow_native_tools.so';
+
+// The package again, without its addon: koffi and the library only.
+function withoutAddon() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brenlow-js-plain-'));
+  fs.mkdirSync(path.join(dir, platformDir), { recursive: true });
+  for (const file of ['index.js', 'package.json', path.join(platformDir, fileName)]) {
+    fs.copyFileSync(path.join(packageDir, file), path.join(dir, file));
+  }
+  process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
+  return require(dir);
+}
+
+const hasAddon = fs.existsSync(path.join(packageDir, platformDir, 'brenlow_lines.node'));
+const plain = hasAddon ? withoutAddon() : null;
+
+// The library called straight through koffi, each line decoded.
+const library = koffi.load(path.join(packageDir, platformDir, fileName));
+const rawWrap = library.func('wrap', 'void *', ['const uint8_t *', 'uint32_t']);
+const rawFree = library.func('wrap_free', 'void', ['void *']);
+function decoded(bytes, width) {
+  const record = rawWrap(Buffer.concat([bytes, Buffer.of(0)]), width);
+  if (record === null) return null;
+  try {
+    const count = koffi.decode(record, 8, 'uint32_t');
+    const lines = count ? koffi.decode(record, 0, 'void *') : null;
+    return Array.from({ length: count }, (_, i) => koffi.decode(lines, i * 8, 'const char *'));
+  } finally {
+    rawFree(record);
+  }
+}
+
+// Checks both calls of `binding` on `text` against the plain lines.
+function check(binding, text, width, where) {
+  const data = Buffer.from(text, 'utf8');
+  const want = decoded(data, width);
+  assert.notEqual(want, null, where);
+  assert.deepStrictEqual(binding.wrap(text, width), want, where);
+  const views = binding.wrapBytes(data, width);
+  assert.deepStrictEqual(
+    views.map((line) => line.toString('utf8')),
+    want,
+    where,
+  );
+  for (const view of views) {
+    assert.ok(Buffer.isBuffer(view), where);
+    assert.equal(view.buffer, data.buffer, `${where}: a view of the data`);
+  }
+  // A plain Uint8Array gives Buffers over its memory too.
+  const copy = new Uint8Array(data);
+  const fromArray = binding.wrapBytes(copy, width);
+  assert.deepStrictEqual(
+    fromArray.map((line) => line.toString('utf8')),
+    want,
+    where,
+  );
+  assert.ok(
+    fromArray.every((view) => Buffer.isBuffer(view) && view.buffer === copy.buffer),
+    where,
+  );
+}
+
+const bindings = [['installed', installed]];
+if (plain) bindings.push(['without the addon', plain]);
+
+test('the installed package has its addon where one is built', () => {
+  assert.equal(hasAddon, process.platform === 'linux' && process.arch === 'x64');
+});
+
+// The case file's well-formed texts without a NUL; wrap.test.js holds the
+// expected lines, here the two ways must agree with the plain decode.
+test('case file texts', () => {
+  const file =
+    process.env.BRENLOW_CASES_FILE ?? path.join(root, 'tests', 'cases', 'wrap_cases.tsv');
+  const strict = new TextDecoder('utf-8', { fatal: true });
+  let checked = 0;
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    if (line === '' || line.startsWith('#')) continue;
+    const [name, width, field] = line.split('\t');
+    const bytes = Buffer.from(
+      field.replace(/\\(x[0-9A-Fa-f]{2}|u\{[0-9A-Fa-f]+\}|[\\tnr])/g, (all, e) => {
+        if (e[0] === 'x') return String.fromCharCode(parseInt(e.slice(1), 16));
+        if (e[0] === 'u')
+          return Buffer.from(String.fromCodePoint(parseInt(e.slice(2), 16))).toString('latin1');
+        return { '\\': '\\', t: '\t', n: '\n', r: '\r' }[e];
+      }),
+      'latin1',
+    );
+    let text;
+    try {
+      text = strict.decode(bytes);
+    } catch {
+      continue;
+    }
+    if (text.includes('\0')) continue;
+    for (const [label, binding] of bindings)
+      check(binding, text, Number(width), `${name} (${label})`);
+    ++checked;
+  }
+  assert.ok(checked >= 30, `${checked} cases`);
+});
+
+// Pieces of text, picked at random; some recur, so that a line's bytes also
+// occur before its place.
+const PIECES = [
+  'a',
+  'to',
+  'the',
+  'word',
+  'again',
+  'wrapping',
+  'antidisestablishmentarianism',
+  'x-ray',
+  'e-mail',
+  '1,000.5',
+  '(see)',
+  '"quoted"',
+  'café',
+  'naïve',
+  'Ünïcödé',
+  'e\u0301\u0301',
+  'Съешь',
+  'ещё',
+  'Ελληνικά',
+  'עברית',
+  'العربية',
+  'हिन्दी',
+  'क्षि',
+  'ภาษาไทย',
+  '日本語',
+  'テキスト',
+  '。',
+  '、',
+  '中文',
+  '한국어',
+  '😀',
+  '👩‍👩‍👧',
+  '🇯🇵',
+  '👍🏽',
+  '𝔘𝔫𝔦',
+  '\u{20000}\u{20001}',
+  '\u200b',
+  '\u2060',
+  '\ufeff',
+  '\ufffd',
+  '-',
+  '—',
+  '/',
+];
+const SPACES = [
+  ' ',
+  ' ',
+  ' ',
+  '  ',
+  '   ',
+  '\t',
+  '\n',
+  '\r\n',
+  '\n\n',
+  '\u00a0',
+  '\u3000',
+  '\u2003',
+  '\u202f',
+  '\u1680',
+  '\u2028',
+  '\u0085',
+  '        ',
+];
+
+// Park and Miller's generator: the same texts for the same seed.
+function random(seed) {
+  let state = seed % 2147483647 || 1;
+  return (n) => {
+    state = (state * 48271) % 2147483647;
+    return state % n;
+  };
+}
+
+function randomText(pick) {
+  const parts = [];
+  const count = 1 + pick(40);
+  if (pick(4) === 0) parts.push(SPACES[pick(SPACES.length)]);
+  for (let i = 0; i < count; ++i) {
+    const piece = PIECES[pick(PIECES.length)];
+    parts.push(pick(6) === 0 ? piece.repeat(2 + pick(12)) : piece); // long runs: grapheme cuts
+    if (pick(5) !== 0) parts.push(SPACES[pick(SPACES.length)]);
+  }
+  return parts.join('');
+}
+
+test('random texts at many widths', () => {
+  const seed = Number(process.env.BRENLOW_SEED ?? 20261225);
+  const pick = random(seed);
+  const widths = [0, 1, 2, 3, 4, 5, 7, 10, 16, 25, 40, 80, 1000];
+  let empty = 0;
+  let astral = 0;
+  for (let n = 0; n < 600; ++n) {
+    const text = randomText(pick);
+    for (const width of widths) {
+      const where = `seed ${seed}, text ${n} ${JSON.stringify(text)}, width ${width}`;
+      const want = decoded(Buffer.from(text), width);
+      empty += want.filter((line) => line === '').length;
+      astral += want.filter((line) => /[\u{10000}-\u{10ffff}]/u.test(line)).length;
+      for (const [label, binding] of bindings) check(binding, text, width, `${where} (${label})`);
+    }
+  }
+  // The texts reach what they are for.
+  assert.ok(empty > 100, `${empty} empty lines`);
+  assert.ok(astral > 100, `${astral} lines with surrogate pairs`);
+});
+
+test('a line whose bytes occur earlier, after white space that is part of no line', () => {
+  for (const [text, width] of [
+    ['ab ab ab', 2],
+    ['ab\u00a0ab ab', 2],
+    ['aaaa aaaa aaaa aaaa', 4],
+    ['  x  x  x', 1],
+    ['日本 日本\u3000日本', 6],
+    ['😀😀 😀😀 😀', 4],
+    ['a' + ' '.repeat(1000) + 'a', 3],
+  ]) {
+    for (const [label, binding] of bindings)
+      check(binding, text, width, `${JSON.stringify(text)} ${width} (${label})`);
+  }
+});
+
+test("slices and views are the caller's own", () => {
+  const text = 'alpha beta gamma delta epsilon'.repeat(3);
+  const data = Buffer.from(text);
+  const views = installed.wrapBytes(data, 12);
+  data[0] = 0x41; // views share the data's memory
+  assert.equal(views[0].toString()[0], 'A');
+  assert.deepStrictEqual(installed.wrap(text, 12), decoded(Buffer.from(text), 12));
+});
+
+test('more lines than the places kept between calls', () => {
+  const text = 'ab '.repeat(600000);
+  for (const [label, binding] of bindings) {
+    check(binding, text, 2, label);
+    check(binding, 'ab cd', 2, `${label}, after`);
+  }
+});
