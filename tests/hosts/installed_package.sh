@@ -26,14 +26,7 @@ work=$(mktemp -d "$work_parent/$mode.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 flags="-Wall -Wextra -Werror -pedantic"
 
-quiet() {  # runs a command, showing its output only when it fails
-  local log
-  log=$("$@" 2>&1) || {
-    printf '%s\n' "$log"
-    echo "failed: $*" >&2
-    return 1
-  }
-}
+. "$(dirname "${BASH_SOURCE[0]}")/quiet.sh"
 
 # The installed library: the file with the full version, the link named by
 # its SONAME (libbrenlow_native_tools.so.MAJOR) and the plain name for the

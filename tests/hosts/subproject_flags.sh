@@ -16,14 +16,7 @@ mkdir -p "$work_parent"
 work=$(mktemp -d "$work_parent/subproject.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-quiet() {  # runs a command, showing its output only when it fails
-  local log
-  log=$("$@" 2>&1) || {
-    printf '%s\n' "$log"
-    echo "failed: $*" >&2
-    return 1
-  }
-}
+. "$(dirname "${BASH_SOURCE[0]}")/quiet.sh"
 
 # The last -O of each C++ compile command, and whether it has -g, one line a
 # source: "library|project LAST_O g|-". Sources under src/ are the library's.
