@@ -9,7 +9,7 @@
 // is mandatory (LB5).
 #pragma once
 
-#include "unicode/line_break/fast/script_letters.h"
+#include "unicode/line_break/fast/letters/script_letters.h"
 #include "unicode/line_break/scan.h"
 
 #include "support/simd/sse2.h"

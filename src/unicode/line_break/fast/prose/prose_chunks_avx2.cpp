@@ -11,9 +11,9 @@
 // support/simd/avx2.h, which only AVX2 files include (the tables are plain
 // arrays), and the rest of the library reaches it only through the
 // out-of-line functions of prose_chunks_avx2.h.
-#include "unicode/line_break/fast/prose_chunks_avx2.h"
+#include "unicode/line_break/fast/prose/prose_chunks_avx2.h"
 
-#include "unicode/line_break/fast/prose_classify_avx2.h"
+#include "unicode/line_break/fast/prose/prose_classify_avx2.h"
 
 namespace brenlow::unicode::prose {
 
