@@ -8,10 +8,7 @@
 #include <cstring>
 
 #include "support/reads_whole_blocks.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "support/simd/sse2.h"
 
 namespace brenlow::utf8::ascii_blocks {
 
@@ -24,14 +21,14 @@ inline bool is_block_start(const unsigned char* p) noexcept {
 // True when the 32-byte block at `p` holds a NUL or a byte from 0x80.
 #if defined(__SSE2__)
 BRENLOW_READS_WHOLE_BLOCKS inline bool stops(const unsigned char* p) noexcept {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(p + 16));
+  namespace sse2 = simd::sse2;
+  const sse2::Bytes low = sse2::load_aligned(p);
+  const sse2::Bytes high = sse2::load_aligned(p + 16);
   // A byte from 0x80 has its top bit set already; a NUL gets it from the
   // comparison.
-  const __m128i marked = _mm_or_si128(_mm_or_si128(low, _mm_cmpeq_epi8(low, zero)),
-                                      _mm_or_si128(high, _mm_cmpeq_epi8(high, zero)));
-  return _mm_movemask_epi8(marked) != 0;
+  const sse2::Bytes marked = sse2::either(sse2::either(low, sse2::equal(low, sse2::zero())),
+                                          sse2::either(high, sse2::equal(high, sse2::zero())));
+  return sse2::top_bits(marked) != 0;
 }
 #else
 BRENLOW_READS_WHOLE_BLOCKS inline bool stops(const unsigned char* p) noexcept {

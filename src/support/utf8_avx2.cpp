@@ -8,15 +8,16 @@
 //
 // Compiled with -mavx2. Every function here that holds AVX2 code has
 // internal linkage, and nothing inline from other headers or the C++ library
-// is called (the tables are plain arrays), so no copy of a function that
-// other files share can come from here with AVX2 instructions in it.
+// is called (the tables are plain arrays) but the vector operations of
+// support/simd/avx2.h, which only files compiled for AVX2 include; so no
+// copy of a function that other files share can come from here with AVX2
+// instructions in it.
 #include "support/utf8_avx2.h"
-
-#include <immintrin.h>
 
 #include <cstdint>
 
 #include "support/reads_whole_blocks.h"
+#include "support/simd/avx2.h"
 #include "support/utf8.h"
 #include "support/utf8_lookup_tables.h"
 #include "support/utf8_scalar.h"
@@ -27,54 +28,47 @@ namespace {
 
 constexpr std::uintptr_t kBlockBytes = 32;
 
-__m256i all(std::uint8_t byte) noexcept {
-  return _mm256_set1_epi8(static_cast<char>(byte));
-}
-
-// A table of sixteen bytes in both halves, for looking up nibbles.
-__m256i table(const std::uint8_t (&bytes)[16]) noexcept {
-  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
-}
+namespace avx2 = simd::avx2;
+using avx2::Bytes;
 
 // Nonzero bytes wherever `block`, with the 32 bytes before it in `before`,
 // is not well-formed, as far as the bytes of `block` and the three before it
 // tell (a sequence that goes on past `block` is not yet wrong).
-__m256i flag_errors(__m256i before, __m256i block) noexcept {
+Bytes flag_errors(Bytes before, Bytes block) noexcept {
   // The bytes one, two and three places back: the last sixteen of `before`
   // and the first of `block` are shifted in across the middle of the vector.
-  const __m256i across = _mm256_permute2x128_si256(before, block, 0x21);
-  const __m256i back1 = _mm256_alignr_epi8(block, across, 15);
-  const __m256i back2 = _mm256_alignr_epi8(block, across, 14);
-  const __m256i back3 = _mm256_alignr_epi8(block, across, 13);
+  const Bytes before_block = avx2::across(before, block);
+  const Bytes back1 = avx2::back<1>(block, before_block);
+  const Bytes back2 = avx2::back<2>(block, before_block);
+  const Bytes back3 = avx2::back<3>(block, before_block);
 
-  const __m256i low_nibble = all(0x0F);
-  const __m256i flags = _mm256_and_si256(
-      _mm256_and_si256(
-          _mm256_shuffle_epi8(table(lookup::kTables.first_high),
-                              _mm256_and_si256(_mm256_srli_epi16(back1, 4), low_nibble)),
-          _mm256_shuffle_epi8(table(lookup::kTables.first_low),
-                              _mm256_and_si256(back1, low_nibble))),
-      _mm256_shuffle_epi8(table(lookup::kTables.second_high),
-                          _mm256_and_si256(_mm256_srli_epi16(block, 4), low_nibble)));
+  const Bytes low_nibble = avx2::all(0x0F);
+  const Bytes flags = avx2::both(
+      avx2::both(
+          avx2::lookup(avx2::table(lookup::kTables.first_high),
+                       avx2::both(avx2::shift_right_4(back1), low_nibble)),
+          avx2::lookup(avx2::table(lookup::kTables.first_low), avx2::both(back1, low_nibble))),
+      avx2::lookup(avx2::table(lookup::kTables.second_high),
+                   avx2::both(avx2::shift_right_4(block), low_nibble)));
 
   // From the thresholds on, the saturating subtraction leaves the top bit
   // set: those bytes must be a continuation after a continuation.
-  const __m256i third = _mm256_subs_epu8(back2, all(lookup::kThreeOrMoreFrom - 0x80));
-  const __m256i fourth = _mm256_subs_epu8(back3, all(lookup::kFourFrom - 0x80));
-  const __m256i must_continue =
-      _mm256_and_si256(_mm256_or_si256(third, fourth), all(lookup::kTwoContinuations));
-  return _mm256_xor_si256(flags, must_continue);
+  const Bytes third = avx2::subtract_saturated(back2, avx2::all(lookup::kThreeOrMoreFrom - 0x80));
+  const Bytes fourth = avx2::subtract_saturated(back3, avx2::all(lookup::kFourFrom - 0x80));
+  const Bytes must_continue =
+      avx2::both(avx2::either(third, fourth), avx2::all(lookup::kTwoContinuations));
+  return avx2::differ(flags, must_continue);
 }
 
 // Nonzero when the last bytes of `block` start a sequence that goes on past
 // it.
-__m256i goes_on(__m256i block) noexcept {
-  const __m256i below = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                         static_cast<char>(lookup::kGoesOnFromThirdToLast - 1),
-                                         static_cast<char>(lookup::kGoesOnFromSecondToLast - 1),
-                                         static_cast<char>(lookup::kGoesOnFromLast - 1));
-  return _mm256_subs_epu8(block, below);
+Bytes goes_on(Bytes block) noexcept {
+  const Bytes below = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                       static_cast<char>(lookup::kGoesOnFromThirdToLast - 1),
+                                       static_cast<char>(lookup::kGoesOnFromSecondToLast - 1),
+                                       static_cast<char>(lookup::kGoesOnFromLast - 1));
+  return avx2::subtract_saturated(block, below);
 }
 
 // utf8::is_continuation() again, as this file may call no inline function
@@ -101,22 +95,21 @@ std::size_t finish(const unsigned char* begin, const unsigned char* block) noexc
 // and zero bytes in front (ASCII: a sequence boundary).
 BRENLOW_READS_WHOLE_BLOCKS
 std::size_t check_blocks(const unsigned char* begin, const unsigned char* block,
-                         __m256i before) noexcept {
-  const __m256i zero = _mm256_setzero_si256();
-  __m256i pending = goes_on(before);
+                         Bytes before) noexcept {
+  Bytes pending = goes_on(before);
   for (;; block += kBlockBytes) {
-    const __m256i bytes = _mm256_load_si256(reinterpret_cast<const __m256i*>(block));
-    if (_mm256_movemask_epi8(_mm256_cmpgt_epi8(bytes, zero)) == -1) {
+    const Bytes bytes = avx2::load_aligned(block);
+    if (avx2::top_bits(avx2::greater(bytes, avx2::zero())) == 0xFFFFFFFFu) {
       // ASCII without a NUL: right unless a sequence was left open.
-      if (!_mm256_testz_si256(pending, pending)) return kMalformed;
+      if (!avx2::none(pending)) return kMalformed;
       before = bytes;
       continue;
     }
-    const __m256i nul = _mm256_cmpeq_epi8(bytes, zero);
-    const __m256i stops = _mm256_or_si256(flag_errors(before, bytes), nul);
-    if (!_mm256_testz_si256(stops, stops)) {
+    const Bytes nul = avx2::equal(bytes, avx2::zero());
+    const Bytes stops = avx2::either(flag_errors(before, bytes), nul);
+    if (!avx2::none(stops)) {
       // What follows the NUL is no text, and may look malformed.
-      if (!_mm256_testz_si256(nul, nul)) return finish(begin, block);
+      if (!avx2::none(nul)) return finish(begin, block);
       return kMalformed;
     }
     pending = goes_on(bytes);

@@ -8,9 +8,9 @@
 
 #include "unicode/data/line_break_by_bytes.h"
 #include "unicode/data/properties.h"
-#include "unicode/line_break/fast/ascii_prose.h"
-#include "unicode/line_break/fast/script_letters.h"
-#include "unicode/line_break/fast/script_words.h"
+#include "unicode/line_break/fast/letters/script_letters.h"
+#include "unicode/line_break/fast/letters/script_words.h"
+#include "unicode/line_break/fast/prose/ascii_prose.h"
 #include "utf8_encode.h"
 
 namespace {

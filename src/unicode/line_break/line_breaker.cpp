@@ -4,11 +4,11 @@
 #include <type_traits>
 
 #include "support/cpu_features.h"
-#include "unicode/line_break/fast/ascii_letters.h"
-#include "unicode/line_break/fast/cjk_runs.h"
-#include "unicode/line_break/fast/letter_words.h"
-#include "unicode/line_break/fast/prose_run.h"
-#include "unicode/line_break/fast/prose_window.h"
+#include "unicode/line_break/fast/cjk/cjk_runs.h"
+#include "unicode/line_break/fast/letters/ascii_letters.h"
+#include "unicode/line_break/fast/letters/letter_words.h"
+#include "unicode/line_break/fast/prose/prose_run.h"
+#include "unicode/line_break/fast/prose/prose_window.h"
 #include "unicode/line_break/general_step.h"
 #include "unicode/line_break/look_back.h"
 #include "unicode/line_break/state_table.h"

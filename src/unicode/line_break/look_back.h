@@ -8,8 +8,8 @@
 
 #include "support/utf8.h"
 #include "unicode/data/line_break_by_bytes.h"
-#include "unicode/line_break/fast/ascii_prose.h"
-#include "unicode/line_break/fast/script_letters.h"
+#include "unicode/line_break/fast/letters/script_letters.h"
+#include "unicode/line_break/fast/prose/ascii_prose.h"
 #include "unicode/line_break/general_step.h"
 #include "unicode/line_break/state_table.h"
 #include "unicode/line_break/walk.h"

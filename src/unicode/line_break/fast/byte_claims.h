@@ -6,16 +6,16 @@
 // what the state table does with the code points the path skips.
 //
 // Tests of single ASCII bytes are proven where they are written, against
-// kAsciiLineBreakClasses (ascii_letters.h, prose_tables.h). Four-byte
+// kAsciiLineBreakClasses (letters/ascii_letters.h, prose/prose_tables.h). Four-byte
 // sequences are taken by no fast path. The vector forms of these tests are
 // held to their byte forms by tests/unit/line_break_by_bytes_test.cpp and
 // tests/unit/ascii_prose_test.cpp.
 #pragma once
 
 #include "unicode/data/line_break_by_bytes.h"
-#include "unicode/line_break/fast/ascii_letters.h"
-#include "unicode/line_break/fast/ascii_prose.h"
-#include "unicode/line_break/fast/script_letters.h"
+#include "unicode/line_break/fast/letters/ascii_letters.h"
+#include "unicode/line_break/fast/letters/script_letters.h"
+#include "unicode/line_break/fast/prose/ascii_prose.h"
 #include "unicode/line_break/look_back.h"
 #include "unicode/line_break/state_table.h"
 
@@ -56,7 +56,7 @@ constexpr auto keeps(State s) {
   return [s](C c) { return transition(s, c) == s; };
 }
 
-// The prose chunks (ascii_prose.h) take the letters of more bytes as 'a'
+// The prose chunks (prose/ascii_prose.h) take the letters of more bytes as 'a'
 // and the curly quotes as '"', in every state.
 static_assert(kAsciiLineBreakClasses[int{'a'}] == C::AL &&
               kAsciiLineBreakClasses[int{'"'}] == C::QU);
@@ -93,7 +93,7 @@ static_assert(
     every_sequence_taken([](const unsigned char* b) { return Devanagari::is_word_start(b); },
                          [](C c) { return c == C::AL; }));
 
-// The script words (script_words.h) take, in the plain state of a script's
+// The script words (letters/script_words.h) take, in the plain state of a script's
 // letters, its letters and marks without a break or a change of state, and
 // a space or a line feed before a word start as a break before it (after
 // the line feed, a mandatory one) that leads to that plain state again.

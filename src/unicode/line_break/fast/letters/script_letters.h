@@ -1,7 +1,7 @@
 // The letters and marks of Devanagari, Arabic and Hebrew, which in the
 // plain state of their letters (AL, or HL for Hebrew) neither break (LB28)
 // nor change the state (LB9 for the marks), as byte tests and as tests of
-// 16 bytes at once, for the path that takes their words and the spaces
+// 16 bytes at once (support/simd/sse2.h), for the path that takes their words and the spaces
 // between them (script_words.h). What the paths take for granted of every
 // code point these tests accept is proven in byte_claims.h.
 #pragma once
@@ -9,9 +9,7 @@
 #include "support/utf8.h"
 #include "unicode/data/unicode_data.generated.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "support/simd/sse2.h"
 
 namespace brenlow::unicode::line_break {
 
@@ -68,54 +66,43 @@ struct Hebrew {
 #if defined(__SSE2__)
 namespace words {
 
-inline __m128i all(int byte) noexcept {
-  return _mm_set1_epi8(static_cast<char>(byte));
-}
-inline __m128i is(__m128i v, int byte) noexcept {
-  return _mm_cmpeq_epi8(v, all(byte));
-}
-// Unsigned byte comparisons.
-inline __m128i at_most(__m128i v, int last) noexcept {
-  return _mm_cmpeq_epi8(_mm_min_epu8(v, all(last)), v);
-}
-inline __m128i at_least(__m128i v, int first) noexcept {
-  return _mm_cmpeq_epi8(_mm_max_epu8(v, all(first)), v);
-}
-inline __m128i within(__m128i v, int first, int last) noexcept {
-  return _mm_and_si128(at_least(v, first), at_most(v, last));
-}
+using simd::sse2::all;
+using simd::sse2::at_least;
+using simd::sse2::at_most;
+using simd::sse2::both;
+using simd::sse2::Bytes;
+using simd::sse2::either;
+using simd::sse2::equal;
+using simd::sse2::is;
+using simd::sse2::within;
 
 // The vector forms of the scripts' tests, on the bytes from a position on.
-inline __m128i continuation(const __m128i* at) noexcept {
-  return _mm_cmpeq_epi8(_mm_and_si128(at[0], all(0xC0)), all(0x80));
+inline Bytes continuation(const Bytes* at) noexcept {
+  return equal(both(at[0], all(0xC0)), all(0x80));
 }
 
-inline __m128i letters(Devanagari, const __m128i* at) noexcept {
-  return _mm_and_si128(
-      is(at[0], 0xE0),
-      _mm_or_si128(is(at[1], 0xA4), _mm_and_si128(is(at[1], 0xA5), at_most(at[2], 0xA3))));
+inline Bytes letters(Devanagari, const Bytes* at) noexcept {
+  return both(is(at[0], 0xE0),
+              either(is(at[1], 0xA4), both(is(at[1], 0xA5), at_most(at[2], 0xA3))));
 }
-inline __m128i word_starts(Devanagari, const __m128i* at) noexcept {
-  return _mm_and_si128(is(at[0], 0xE0),
-                       _mm_or_si128(_mm_and_si128(is(at[1], 0xA4), within(at[2], 0x84, 0xB9)),
-                                    _mm_and_si128(is(at[1], 0xA5), within(at[2], 0x98, 0xA1))));
+inline Bytes word_starts(Devanagari, const Bytes* at) noexcept {
+  return both(is(at[0], 0xE0), either(both(is(at[1], 0xA4), within(at[2], 0x84, 0xB9)),
+                                      both(is(at[1], 0xA5), within(at[2], 0x98, 0xA1))));
 }
-inline __m128i letters(Arabic, const __m128i* at) noexcept {
-  return _mm_or_si128(
-      _mm_or_si128(_mm_and_si128(is(at[0], 0xD8), at_least(at[1], 0xA0)),
-                   _mm_and_si128(is(at[0], 0xD9),
-                                 _mm_or_si128(at_most(at[1], 0x9F), at_least(at[1], 0xAE)))),
-      is(at[0], 0xDA));
+inline Bytes letters(Arabic, const Bytes* at) noexcept {
+  return either(either(both(is(at[0], 0xD8), at_least(at[1], 0xA0)),
+                       both(is(at[0], 0xD9), either(at_most(at[1], 0x9F), at_least(at[1], 0xAE)))),
+                is(at[0], 0xDA));
 }
-inline __m128i word_starts(Arabic, const __m128i* at) noexcept {
-  return _mm_or_si128(_mm_or_si128(_mm_and_si128(is(at[0], 0xD8), at_least(at[1], 0xA0)),
-                                   _mm_and_si128(is(at[0], 0xD9), at_most(at[1], 0x8A))),
-                      is(at[0], 0xDA));
+inline Bytes word_starts(Arabic, const Bytes* at) noexcept {
+  return either(either(both(is(at[0], 0xD8), at_least(at[1], 0xA0)),
+                       both(is(at[0], 0xD9), at_most(at[1], 0x8A))),
+                is(at[0], 0xDA));
 }
-inline __m128i letters(Hebrew, const __m128i* at) noexcept {
-  return _mm_and_si128(is(at[0], 0xD7), within(at[1], 0x90, 0xAA));
+inline Bytes letters(Hebrew, const Bytes* at) noexcept {
+  return both(is(at[0], 0xD7), within(at[1], 0x90, 0xAA));
 }
-inline __m128i word_starts(Hebrew, const __m128i* at) noexcept {
+inline Bytes word_starts(Hebrew, const Bytes* at) noexcept {
   return letters(Hebrew{}, at);
 }
 

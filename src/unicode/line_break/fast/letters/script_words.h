@@ -9,12 +9,10 @@
 // is mandatory (LB5).
 #pragma once
 
-#include "unicode/line_break/fast/script_letters.h"
+#include "unicode/line_break/fast/letters/script_letters.h"
 #include "unicode/line_break/scan.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "support/simd/sse2.h"
 
 namespace brenlow::unicode::line_break {
 
@@ -35,25 +33,25 @@ template <class Script>
 inline WordsTaken script_words(const Scan& scan, const unsigned char* p,
                                const unsigned char* noted) noexcept {
 #if defined(__SSE2__)
+  namespace sse2 = simd::sse2;
   constexpr int kLength = Script::kLength;
   // A block reads the bytes of a word start after a space in its last byte.
   while (scan.end - p >= 16 + kLength) {
-    __m128i at[kLength + 1];
+    sse2::Bytes at[kLength + 1];
     for (int i = 0; i <= kLength; ++i)
-      at[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i letter = words::letters(Script{}, at);
+      at[i] = sse2::load(p + i);
+    const sse2::Bytes letter = words::letters(Script{}, at);
     // The spaces and line feeds before a word start.
-    const __m128i line_feed = words::is(at[0], '\n');
-    const __m128i space = _mm_and_si128(_mm_or_si128(words::is(at[0], ' '), line_feed),
-                                        words::word_starts(Script{}, at + 1));
-    const __m128i good = _mm_or_si128(_mm_or_si128(words::continuation(at), letter), space);
-    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(good)) & 0xFFFFu;
+    const sse2::Bytes line_feed = sse2::is(at[0], '\n');
+    const sse2::Bytes space = sse2::both(sse2::either(sse2::is(at[0], ' '), line_feed),
+                                         words::word_starts(Script{}, at + 1));
+    const sse2::Bytes good = sse2::either(sse2::either(words::continuation(at), letter), space);
+    const unsigned others = ~sse2::top_bits(good) & 0xFFFFu;
     const int taken = others == 0 ? 16 : __builtin_ctz(others);
     // A break before the byte after each space taken; those from the stop
     // on are beyond the limit. Worked out without a branch per break, as
     // short lines end after one or two.
-    const unsigned breaks = (static_cast<unsigned>(_mm_movemask_epi8(space)) & ((1u << taken) - 1))
-                            << 1;
+    const unsigned breaks = (sse2::top_bits(space) & ((1u << taken) - 1)) << 1;
     const std::ptrdiff_t limit = scan.stop - p;
     const unsigned from_stop = limit <= 0 ? ~0u : limit >= 32 ? 0u : ~0u << limit;
     const unsigned within = breaks & ~from_stop;

@@ -7,12 +7,13 @@
 // could keep the copy with AVX2 instructions and other files would call it
 // on processors without AVX2. So this file instantiates the shared templates
 // only over Avx2Vector, which no other file uses, calls no other inline
-// function that is not built over it (the tables are plain arrays), and the
-// rest of the library reaches it only through the out-of-line functions of
-// prose_chunks_avx2.h.
-#include "unicode/line_break/fast/prose_chunks_avx2.h"
+// function that is not built over it but the vector operations of
+// support/simd/avx2.h, which only AVX2 files include (the tables are plain
+// arrays), and the rest of the library reaches it only through the
+// out-of-line functions of prose_chunks_avx2.h.
+#include "unicode/line_break/fast/prose/prose_chunks_avx2.h"
 
-#include "unicode/line_break/fast/prose_classify_avx2.h"
+#include "unicode/line_break/fast/prose/prose_classify_avx2.h"
 
 namespace brenlow::unicode::prose {
 

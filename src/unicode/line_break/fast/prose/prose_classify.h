@@ -1,15 +1,15 @@
 // The prose masks of one chunk and its breaks, written once over the vector
 // operations of an instruction set: `Vector` is Sse2Vector
-// (unicode/line_break/fast/prose_classify_sse2.h) or Avx2Vector
-// (unicode/line_break/fast/prose_classify_avx2.h), and each is instantiated only where its
+// (unicode/line_break/fast/prose/prose_classify_sse2.h) or Avx2Vector
+// (unicode/line_break/fast/prose/prose_classify_avx2.h), and each is instantiated only where its
 // instructions may run: Classifier<Avx2Vector> in prose_chunks_avx2.cpp alone (the rule for AVX2
 // code is written there).
 #pragma once
 
 #include <type_traits>
 
-#include "unicode/line_break/fast/ascii_prose.h"
-#include "unicode/line_break/fast/prose_nibbles.h"
+#include "unicode/line_break/fast/prose/ascii_prose.h"
+#include "unicode/line_break/fast/prose/prose_nibbles.h"
 
 namespace brenlow::unicode::prose {
 
@@ -123,7 +123,7 @@ struct Classifier {
             V::bits(line_feed), V::bits(before_letter), V::bits(before_quote), V::bits(percent)};
   }
 
-  // The first and the second flags of unicode/line_break/fast/prose_nibbles.h
+  // The first and the second flags of unicode/line_break/fast/prose/prose_nibbles.h
   // of each byte, from four table lookups by nibble.
   struct Flags {
     typename Vector::Bytes first;
@@ -208,7 +208,7 @@ struct Classifier {
     return {prose, breaks | after_line_feed, after_line_feed};
   }
 
-  // The same masks from the flags of unicode/line_break/fast/prose_nibbles.h:
+  // The same masks from the flags of unicode/line_break/fast/prose/prose_nibbles.h:
   // four table lookups by nibble, then a shift or a test for each kind.
   // (The chunks take their breaks from breaks_by_wants(); these masks are
   // what the tests hold it to.)

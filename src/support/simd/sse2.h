@@ -1,0 +1,71 @@
+// The SSE2 operations the fast paths are written in, sixteen bytes at a
+// time: every x86-64 processor has them, and builds without them (aarch64)
+// take the scalar forms each path keeps beside its vector one. Files
+// compiled for AVX2 must not call these: their copies of an inline
+// function would come out in AVX2 encodings, and the linker may keep those.
+#pragma once
+
+#if defined(__SSE2__)
+
+#include <emmintrin.h>
+
+namespace brenlow::simd::sse2 {
+
+using Bytes = __m128i;
+inline constexpr int kWidth = 16;
+
+inline Bytes load(const unsigned char* p) noexcept {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+// `p` on a 16-byte boundary.
+inline Bytes load_aligned(const unsigned char* p) noexcept {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline Bytes zero() noexcept {
+  return _mm_setzero_si128();
+}
+inline Bytes all(int byte) noexcept {
+  return _mm_set1_epi8(static_cast<char>(byte));
+}
+
+inline Bytes either(Bytes a, Bytes b) noexcept {
+  return _mm_or_si128(a, b);
+}
+inline Bytes both(Bytes a, Bytes b) noexcept {
+  return _mm_and_si128(a, b);
+}
+inline Bytes add(Bytes a, Bytes b) noexcept {
+  return _mm_add_epi8(a, b);
+}
+
+// Comparisons give 0xFF in each byte where they hold, 0 elsewhere.
+inline Bytes equal(Bytes a, Bytes b) noexcept {
+  return _mm_cmpeq_epi8(a, b);
+}
+inline Bytes is(Bytes v, int byte) noexcept {
+  return equal(v, all(byte));
+}
+// Signed, as SSE2 has it.
+inline Bytes greater(Bytes a, Bytes b) noexcept {
+  return _mm_cmpgt_epi8(a, b);
+}
+// Unsigned, from the unsigned minimum and maximum.
+inline Bytes at_most(Bytes v, int last) noexcept {
+  return equal(_mm_min_epu8(v, all(last)), v);
+}
+inline Bytes at_least(Bytes v, int first) noexcept {
+  return equal(_mm_max_epu8(v, all(first)), v);
+}
+inline Bytes within(Bytes v, int first, int last) noexcept {
+  return both(at_least(v, first), at_most(v, last));
+}
+
+// Bit i set when byte i has its top bit set.
+inline unsigned top_bits(Bytes v) noexcept {
+  return static_cast<unsigned>(_mm_movemask_epi8(v));
+}
+
+}  // namespace brenlow::simd::sse2
+
+#endif
