@@ -8,6 +8,8 @@
 
 #include <immintrin.h>
 
+#include "support/reads_whole_blocks.h"
+
 namespace brenlow::simd::avx2 {
 
 using Bytes = __m256i;
@@ -16,8 +18,10 @@ inline constexpr int kWidth = 32;
 inline Bytes load(const unsigned char* p) noexcept {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
-// `p` on a 32-byte boundary.
-inline Bytes load_aligned(const unsigned char* p) noexcept {
+// `p` on a boundary of the vector's width. For the readers of whole aligned
+// blocks, which may read past a text's NUL (reads_whole_blocks.h): the
+// sanitizers are not asked to watch this load either.
+BRENLOW_READS_WHOLE_BLOCKS inline Bytes load_aligned(const unsigned char* p) noexcept {
   return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
 }
 

@@ -9,6 +9,8 @@
 
 #include <emmintrin.h>
 
+#include "support/reads_whole_blocks.h"
+
 namespace brenlow::simd::sse2 {
 
 using Bytes = __m128i;
@@ -17,8 +19,10 @@ inline constexpr int kWidth = 16;
 inline Bytes load(const unsigned char* p) noexcept {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
-// `p` on a 16-byte boundary.
-inline Bytes load_aligned(const unsigned char* p) noexcept {
+// `p` on a boundary of the vector's width. For the readers of whole aligned
+// blocks, which may read past a text's NUL (reads_whole_blocks.h): the
+// sanitizers are not asked to watch this load either.
+BRENLOW_READS_WHOLE_BLOCKS inline Bytes load_aligned(const unsigned char* p) noexcept {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
 }
 
