@@ -72,46 +72,25 @@ namespace Brenlow
         /// <inheritdoc cref="Wrap(string, int)"/>
         public static string[] Wrap(string text, uint width)
         {
-            if (text == null) throw new ArgumentNullException("text");
-            // A UTF-16 unit takes at most three bytes (a pair takes four).
-            long most = 3L * text.Length;
-            if (most > int.MaxValue - Padding)
-            {
-                Refuse(text);
-                most = StrictUtf8.GetByteCount(text);  // beyond what GetBytes fills at once
-                if (most > int.MaxValue - Padding) throw new OverflowException("text takes more than 2 GiB as UTF-8");
-            }
-            NativeBuffer buffer = NativeBuffer.Take(most + Padding);
-            try
-            {
-                byte* bytes = buffer.Bytes;
-                int length;
-                try
-                {
-                    fixed (char* chars = text) length = StrictUtf8.GetBytes(chars, text.Length, bytes, (int)most);
-                }
-                catch (EncoderFallbackException)
-                {
-                    Refuse(text);  // a NUL comes first
-                    throw;
-                }
-                if (HoldsZero(bytes, length)) Refuse(text);  // only U+0000 encodes to a zero byte
-                Terminate(bytes, length);
-                IntPtr record = Call(bytes, width);
-                if (record == IntPtr.Zero) throw TooManyLines();  // well-formed by construction
-                try
-                {
-                    return Slices(text, bytes, length, record);
-                }
-                finally
-                {
-                    NativeWrapFree(record);
-                }
-            }
-            finally
-            {
-                NativeBuffer.Give(buffer);
-            }
+            return (string[])Run(text, width, Result.Strings);
+        }
+
+        /// <summary>Splits <paramref name="text"/> into lines of at most
+        /// <paramref name="width"/> UTF-8 bytes, given as their places in
+        /// <paramref name="text"/>, in UTF-16 units: line i is
+        /// <c>text.Substring(ranges[i].Start, ranges[i].Length)</c>. One array
+        /// for the whole result, no object a line. The same lines, checks and
+        /// exceptions as <see cref="Wrap(string, int)"/>.</summary>
+        /// <inheritdoc cref="Wrap(string, int)"/>
+        public static LineRange[] WrapRanges(string text, int width)
+        {
+            return WrapRanges(text, CheckWidth(width));
+        }
+
+        /// <inheritdoc cref="WrapRanges(string, int)"/>
+        public static LineRange[] WrapRanges(string text, uint width)
+        {
+            return (LineRange[])Run(text, width, Result.Ranges);
         }
 
         /// <summary>Splits UTF-8 <paramref name="data"/> into lines of at most
@@ -131,6 +110,112 @@ namespace Brenlow
         /// <inheritdoc cref="WrapBytes(byte[], int)"/>
         public static byte[][] WrapBytes(byte[] data, uint width)
         {
+            return (byte[][])Run(data, width, Result.Strings);
+        }
+
+        /// <summary>Splits UTF-8 <paramref name="data"/> into lines of at most
+        /// <paramref name="width"/> bytes, given as their places in
+        /// <paramref name="data"/>, in bytes: line i is the
+        /// <c>ranges[i].Length</c> bytes from <c>data[ranges[i].Start]</c>
+        /// (<c>new ArraySegment&lt;byte&gt;(data, r.Start, r.Length)</c>). One
+        /// array for the whole result, no object a line. The same lines, checks
+        /// and exceptions as <see cref="WrapBytes(byte[], int)"/>.</summary>
+        /// <inheritdoc cref="WrapBytes(byte[], int)"/>
+        public static LineRange[] WrapByteRanges(byte[] data, int width)
+        {
+            return WrapByteRanges(data, CheckWidth(width));
+        }
+
+        /// <inheritdoc cref="WrapByteRanges(byte[], int)"/>
+        public static LineRange[] WrapByteRanges(byte[] data, uint width)
+        {
+            return (LineRange[])Run(data, width, Result.Ranges);
+        }
+
+        enum Result
+        {
+            Strings,  // string[] of a string, byte[][] of bytes
+            Ranges,
+        }
+
+        static object Run(string text, uint width, Result result)
+        {
+            if (text == null) throw new ArgumentNullException("text");
+            // A UTF-16 unit takes at most three bytes (a pair takes four).
+            long most = 3L * text.Length;
+            if (most > int.MaxValue - Padding)
+            {
+                Refuse(text);
+                most = StrictUtf8.GetByteCount(text);  // beyond what one buffer holds
+                if (most > int.MaxValue - Padding) throw new OverflowException("text takes more than 2 GiB as UTF-8");
+            }
+            NativeBuffer buffer = NativeBuffer.Take(most + Padding);
+            try
+            {
+                byte* bytes = buffer.Bytes;
+                int length;
+                bool ascii;
+                fixed (char* chars = text)
+                {
+                    bool zero;
+                    try
+                    {
+                        length = Encode(chars, text.Length, bytes, (int)most, out ascii, out zero);
+                    }
+                    catch (EncoderFallbackException)
+                    {
+                        Refuse(text);  // a NUL comes first
+                        // again from the start, for an Index counted from there
+                        StrictUtf8.GetBytes(chars, text.Length, bytes, (int)most);
+                        throw;
+                    }
+                    if (zero) Refuse(text);  // only U+0000 encodes to a zero byte
+                }
+                Terminate(bytes, length);
+                IntPtr record = Call(bytes, width);
+                if (record == IntPtr.Zero) throw TooManyLines();  // well-formed by construction
+                try
+                {
+                    uint count = Count(record);
+                    var ranges = new LineRange[count];
+                    int lost;
+                    // in an ASCII text a byte is a UTF-16 unit
+                    fixed (LineRange* places = ranges) lost = Locate(bytes, length, record, places, count, !ascii);
+                    if (result == Result.Ranges)
+                    {
+                        if (lost != 0) throw NotInText();
+                        return ranges;
+                    }
+                    var lines = new string[count];
+                    for (uint i = 0; i < count; ++i)
+                    {
+                        LineRange place = ranges[i];
+                        if (place.Start >= 0)
+                        {
+                            lines[i] = place.Length == 0 ? string.Empty : text.Substring(place.Start, place.Length);
+                        }
+                        else
+                        {
+                            byte* line = Line(record, i);
+                            lines[i] = StrictUtf8.GetString(line, Length(line));
+                            ++DecodedLines;
+                        }
+                    }
+                    return lines;
+                }
+                finally
+                {
+                    NativeWrapFree(record);
+                }
+            }
+            finally
+            {
+                NativeBuffer.Give(buffer);
+            }
+        }
+
+        static object Run(byte[] data, uint width, Result result)
+        {
             if (data == null) throw new ArgumentNullException("data");
             NativeBuffer buffer = NativeBuffer.Take((long)data.Length + Padding);
             try
@@ -145,7 +230,31 @@ namespace Brenlow
                 if (record == IntPtr.Zero) throw Refused(data);
                 try
                 {
-                    return Copies(record);
+                    uint count = Count(record);
+                    var ranges = new LineRange[count];
+                    int lost;
+                    fixed (LineRange* places = ranges) lost = Locate(bytes, data.Length, record, places, count, false);
+                    if (result == Result.Ranges)
+                    {
+                        if (lost != 0) throw NotInText();
+                        return ranges;
+                    }
+                    var lines = new byte[count][];
+                    for (uint i = 0; i < count; ++i)
+                    {
+                        LineRange place = ranges[i];
+                        if (place.Length == 0 && place.Start >= 0)
+                        {
+                            lines[i] = NoBytes;
+                            continue;
+                        }
+                        byte* line = place.Start >= 0 ? bytes + place.Start : Line(record, i);
+                        int size = place.Start >= 0 ? place.Length : Length(line);
+                        var copy = new byte[size];
+                        fixed (byte* to = copy) Copy(line, to, size);
+                        lines[i] = copy;
+                    }
+                    return lines;
                 }
                 finally
                 {
@@ -175,6 +284,11 @@ namespace Brenlow
         static OverflowException TooManyLines()
         {
             return new OverflowException("the text makes more than 4294967295 lines, the most a record holds");
+        }
+
+        static InvalidOperationException NotInText()
+        {
+            return new InvalidOperationException("the library returned a line that is not a piece of the text");
         }
 
         static IntPtr Call(byte* terminated, uint width)
@@ -210,39 +324,47 @@ namespace Brenlow
             return line;
         }
 
-        // The lines of `record` as pieces of `text`, whose UTF-8 form is the
-        // `length` bytes at `bytes`. Each line is looked for from the end of
-        // the one before: there, or past white space code points, the bytes
-        // must match up to the line's NUL. A line not found that way is
-        // decoded, and so are the rest once the comparisons have cost twice
-        // the text, so that no text makes this quadratic.
-        static string[] Slices(string text, byte* bytes, int length, IntPtr record)
+        // Places the lines of `record` in their text, the `length` bytes of
+        // UTF-8 at `bytes` (followed by a NUL and a zero word): each one's
+        // start and length in bytes, or in UTF-16 units if `units`. Each line
+        // is looked for from the end of the one before: there, or past white
+        // space code points, the bytes must match up to the line's NUL. An
+        // empty line is placed where the one before ended. A line not found
+        // that way gets Start -1, and so do the rest once the comparisons
+        // have cost twice the text, so that no text makes this quadratic.
+        // Returns how many lines were not found (none, with this library).
+        static int Locate(byte* bytes, int length, IntPtr record, LineRange* ranges, uint count, bool units)
         {
-            uint count = Count(record);
-            var result = new string[count];
+            if (count == 0) return 0;
+            byte** lines = *(byte***)((byte*)record + LinesOffset);
             int at = 0, unit = 0;  // where the last line ended, in bytes and in UTF-16 units
             long budget = 2L * length + 64;
+            int lost = 0;
             for (uint i = 0; i < count; ++i)
             {
-                byte* line = Line(record, i);
-                if (*line == 0)
+                byte* line = lines[i];
+                if (line == null) throw new InvalidOperationException("the library returned a null line " + i);
+                byte first = *line;
+                if (first == 0)
                 {
-                    result[i] = string.Empty;  // empty lines have no place in the text
+                    ranges[i] = new LineRange(units ? unit : at, 0);
                     continue;
                 }
-                string found = null;
-                for (int from = at, fromUnit = unit; budget >= 0; --budget)
+                int from = at, fromUnit = unit;
+                bool found = false;
+                while (budget >= 0)
                 {
-                    if (bytes[from] == *line)
+                    if (bytes[from] == first)
                     {
-                        int units;
-                        int same = Common(line, bytes + from, out units);
+                        int lineUnits = 0;
+                        int same = units ? Common(line, bytes + from, out lineUnits) : Same(line, bytes + from);
                         budget -= same;
                         if (line[same] == 0)
                         {
-                            found = text.Substring(fromUnit, units);
+                            ranges[i] = units ? new LineRange(fromUnit, lineUnits) : new LineRange(from, same);
                             at = from + same;
-                            unit = fromUnit + units;
+                            unit = fromUnit + lineUnits;
+                            found = true;
                             break;
                         }
                     }
@@ -250,35 +372,15 @@ namespace Brenlow
                     if (space == 0) break;
                     from += space;
                     ++fromUnit;  // every white space code point is one UTF-16 unit
+                    --budget;
                 }
-                if (found == null)
+                if (!found)
                 {
-                    found = StrictUtf8.GetString(line, Length(line));
-                    ++DecodedLines;
+                    ranges[i] = new LineRange(-1, 0);
+                    ++lost;
                 }
-                result[i] = found;
             }
-            return result;
-        }
-
-        static byte[][] Copies(IntPtr record)
-        {
-            uint count = Count(record);
-            var result = new byte[count][];
-            for (uint i = 0; i < count; ++i)
-            {
-                byte* line = Line(record, i);
-                int length = Length(line);
-                if (length == 0)
-                {
-                    result[i] = NoBytes;
-                    continue;
-                }
-                var copy = new byte[length];
-                Marshal.Copy((IntPtr)line, copy, 0, length);
-                result[i] = copy;
-            }
-            return result;
+            return lost;
         }
 
         const ulong Ones = 0x0101010101010101UL;
@@ -286,53 +388,90 @@ namespace Brenlow
 
         // UTF-16 units of one byte of well-formed UTF-8: none for a
         // continuation byte (10xxxxxx), two for the lead of four bytes.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static int UnitsOf(byte b)
         {
             return b < 0x80 ? 1 : b < 0xC0 ? 0 : b < 0xF0 ? 1 : 2;
         }
 
         // How many leading bytes of the NUL-terminated `line` match those at
-        // `at`, and in `units` their length in UTF-16 units. A line matches
-        // when line[result] is its NUL. `at` ends with a NUL and a zero word.
-        // The line is read a word at a time once aligned: an aligned word
-        // never crosses a page, so reading the one that holds the NUL is safe
-        // (C libraries' strlen does the same).
+        // `at`. A line matches when line[result] is its NUL. `at` ends with a
+        // NUL and a zero word. The line is read a word at a time once
+        // aligned: an aligned word never crosses a page, so reading the one
+        // that holds the NUL is safe (C libraries' strlen does the same).
+        static int Same(byte* line, byte* at)
+        {
+            byte* p = line;
+            for (; ((ulong)p & 7) != 0; ++p, ++at)
+            {
+                byte b = *p;
+                if (b == 0 || b != *at) return (int)(p - line);
+            }
+            for (;; p += 8, at += 8)
+            {
+                ulong word = *(ulong*)p, other = *(ulong*)at;
+                if ((((word - Ones) & ~word & Highs) | (word ^ other)) != 0)
+                    return (int)(p - line) + Below(Stops(word, other));
+            }
+        }
+
+        // Same, and in `units` the length of the match in UTF-16 units.
         static int Common(byte* line, byte* at, out int units)
         {
-            int k = 0, u = 0;
-            for (; ((ulong)(line + k) & 7) != 0; ++k)
+            byte* p = line;
+            int u = 0;
+            for (; ((ulong)p & 7) != 0; ++p, ++at)
             {
-                byte b = line[k];
-                if (b == 0 || b != at[k])
+                byte b = *p;
+                if (b == 0 || b != *at)
                 {
                     units = u;
-                    return k;
+                    return (int)(p - line);
                 }
                 u += UnitsOf(b);
             }
-            for (;; k += 8)
+            for (;; p += 8, at += 8)
             {
-                ulong word = *(ulong*)(line + k);
-                if (((word - Ones) & ~word & Highs) != 0 || word != *(ulong*)(at + k)) break;
-                ulong high = word & Highs;
-                if (high == 0)
+                ulong word = *(ulong*)p, other = *(ulong*)at;
+                if ((((word - Ones) & ~word & Highs) | (word ^ other)) != 0)
                 {
-                    u += 8;
-                    continue;
+                    ulong stops = Stops(word, other);
+                    int before = Below(stops);
+                    // the bytes before the stop, the rest cleared: cleared bytes count as no unit
+                    ulong kept = word & (((stops & (0 - stops)) >> 7) - 1);
+                    units = u + Units(kept) - (8 - before);
+                    return (int)(p - line) + before;
                 }
-                // one unit a byte but for continuation bytes, one more for a lead of four
-                ulong continuation = high & ~(word << 1);
-                ulong four = high & (word << 1) & (word << 2) & (word << 3);
-                u += 8 - (int)(((continuation >> 7) * Ones) >> 56) + (int)(((four >> 7) * Ones) >> 56);
+                u += Units(word);
             }
-            for (;; ++k)
-            {
-                byte b = line[k];
-                if (b == 0 || b != at[k]) break;
-                u += UnitsOf(b);
-            }
-            units = u;
-            return k;
+        }
+
+        // The high bit of each byte of `word` that is zero or differs from
+        // `other`'s; only the lowest one is exact, which is the one used.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        static ulong Stops(ulong word, ulong other)
+        {
+            ulong diff = word ^ other;
+            return ((word - Ones) & ~word & Highs) | ((((diff & ~Highs) + ~Highs) | diff) & Highs);
+        }
+
+        // The number of bytes below the lowest high bit set in `stops`.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        static int Below(ulong stops)
+        {
+            return (int)((((((stops & (0 - stops)) >> 7) - 1) & Ones) * Ones) >> 56);
+        }
+
+        // UTF-16 units of the eight bytes of `word`, each byte one unit but a
+        // continuation byte, none, and a lead of four bytes, two.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        static int Units(ulong word)
+        {
+            ulong high = word & Highs;
+            if (high == 0) return 8;
+            ulong continuation = high & ~(word << 1);
+            ulong four = high & (word << 1) & (word << 2) & (word << 3);
+            return 8 - (int)(((continuation >> 7) * Ones) >> 56) + (int)(((four >> 7) * Ones) >> 56);
         }
 
         // strlen, a word at a time once aligned (see Common).
@@ -369,6 +508,53 @@ namespace Brenlow
             }
             if (b == 0xE3) return p[1] == 0x80 && p[2] == 0x80 ? 3 : 0;
             return 0;
+        }
+
+        const ulong NonAscii = 0xFF80FF80FF80FF80UL;  // bits of four UTF-16 units that make them not ASCII
+
+        static readonly bool LittleEndian = BitConverter.IsLittleEndian;
+
+        // Encodes the `n` UTF-16 units at `chars` as UTF-8 into `bytes`, which
+        // has room for `room` bytes, and returns the length. ASCII goes eight
+        // units at a time, up to the first unit that is not, and the strict
+        // encoder takes the rest (it throws EncoderFallbackException for a
+        // lone surrogate, its Index counted from the first unit it was
+        // given). `ascii` tells whether all of it was ASCII, `zero` whether it
+        // holds U+0000.
+        static int Encode(char* chars, int n, byte* bytes, int room, out bool ascii, out bool zero)
+        {
+            char* p = chars, end = chars + n;
+            byte* o = bytes;
+            ulong zeros = 0;  // no byte of ASCII is above 0x7F, so a high bit here comes from a zero byte
+            if (LittleEndian)
+            {
+                for (; end - p >= 8; p += 8, o += 8)
+                {
+                    ulong a = *(ulong*)p, b = *(ulong*)(p + 4);
+                    if (((a | b) & NonAscii) != 0) break;
+                    // four units of 16 bits to four bytes, twice
+                    a = (a | (a >> 8)) & 0x0000FFFF0000FFFFUL;
+                    b = (b | (b >> 8)) & 0x0000FFFF0000FFFFUL;
+                    ulong word = ((a | (a >> 16)) & 0xFFFFFFFFUL) | ((b | (b >> 16)) << 32);
+                    *(ulong*)o = word;
+                    zeros |= word - Ones;
+                }
+            }
+            byte* words = o;
+            for (; p < end && *p < 0x80; ++p, ++o) *o = (byte)*p;
+            ascii = p == end;
+            int length = (int)(o - bytes);
+            if (!ascii) length += StrictUtf8.GetBytes(p, (int)(end - p), o, room - length);
+            zero = (zeros & Highs) != 0 || HoldsZero(words, length - (int)(words - bytes));
+            return length;
+        }
+
+        // memcpy: a word at a time, then the rest.
+        static void Copy(byte* from, byte* to, int length)
+        {
+            int k = 0;
+            for (; length - k >= 8; k += 8) *(ulong*)(to + k) = *(ulong*)(from + k);
+            for (; k < length; ++k) to[k] = from[k];
         }
 
         static bool HoldsZero(byte* bytes, int length)
@@ -509,6 +695,70 @@ namespace Brenlow
                 }
                 buffer.Free();
             }
+        }
+    }
+
+    /// <summary>The place of a line in the text it was cut from:
+    /// <see cref="Length"/> UTF-16 units of a string from <see cref="Start"/>,
+    /// or bytes of UTF-8 data. An empty line is placed where the line before
+    /// it ended.</summary>
+    public struct LineRange : IEquatable<LineRange>
+    {
+        readonly int start, length;
+
+        public LineRange(int start, int length)
+        {
+            this.start = start;
+            this.length = length;
+        }
+
+        /// <summary>The first unit or byte of the line.</summary>
+        public int Start
+        {
+            get { return start; }
+        }
+
+        /// <summary>The units or bytes of the line.</summary>
+        public int Length
+        {
+            get { return length; }
+        }
+
+        /// <summary>The first unit or byte past the line.</summary>
+        public int End
+        {
+            get { return start + length; }
+        }
+
+        public bool Equals(LineRange other)
+        {
+            return start == other.start && length == other.length;
+        }
+
+        public override bool Equals(object other)
+        {
+            return other is LineRange && Equals((LineRange)other);
+        }
+
+        public override int GetHashCode()
+        {
+            return start * 31 + length;
+        }
+
+        public static bool operator ==(LineRange a, LineRange b)
+        {
+            return a.Equals(b);
+        }
+
+        public static bool operator !=(LineRange a, LineRange b)
+        {
+            return !a.Equals(b);
+        }
+
+        /// <summary>"[Start, End)".</summary>
+        public override string ToString()
+        {
+            return "[" + start + ", " + End + ")";
         }
     }
 }
