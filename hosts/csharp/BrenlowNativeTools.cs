@@ -165,11 +165,14 @@ namespace Brenlow
                     catch (EncoderFallbackException)
                     {
                         Refuse(text);  // a NUL comes first
-                        // again from the start, for an Index counted from there
-                        StrictUtf8.GetBytes(chars, text.Length, bytes, (int)most);
                         throw;
                     }
-                    if (zero) Refuse(text);  // only U+0000 encodes to a zero byte
+                    if (length < 0 || zero) Refuse(text);  // a NUL comes first; only U+0000 encodes to a zero byte
+                    if (length < 0)
+                    {
+                        StrictUtf8.GetBytes(chars, text.Length, bytes, (int)most);  // throws, saying where
+                        throw new EncoderFallbackException("text holds a lone surrogate");
+                    }
                 }
                 Terminate(bytes, length);
                 IntPtr record = Call(bytes, width);
@@ -515,18 +518,26 @@ namespace Brenlow
         static readonly bool LittleEndian = BitConverter.IsLittleEndian;
 
         // Encodes the `n` UTF-16 units at `chars` as UTF-8 into `bytes`, which
-        // has room for `room` bytes, and returns the length. ASCII goes eight
-        // units at a time, up to the first unit that is not, and the strict
-        // encoder takes the rest (it throws EncoderFallbackException for a
-        // lone surrogate, its Index counted from the first unit it was
-        // given). `ascii` tells whether all of it was ASCII, `zero` whether it
-        // holds U+0000.
+        // has room for `room` bytes and one more, and returns the length, or
+        // -1 for a lone surrogate. ASCII goes eight units at a time; a code
+        // point of two or three bytes is written as one store of four, whose
+        // extra bytes the next one overwrites. `ascii` tells whether all of it
+        // was ASCII, `zero` whether it holds U+0000. Without little-endian
+        // words, the strict encoder does it all.
         static int Encode(char* chars, int n, byte* bytes, int room, out bool ascii, out bool zero)
         {
+            if (!LittleEndian)
+            {
+                ascii = false;
+                int length = StrictUtf8.GetBytes(chars, n, bytes, room);  // throws for a lone surrogate
+                zero = HoldsZero(bytes, length);
+                return length;
+            }
             char* p = chars, end = chars + n;
             byte* o = bytes;
             ulong zeros = 0;  // no byte of ASCII is above 0x7F, so a high bit here comes from a zero byte
-            if (LittleEndian)
+            bool wide = false, nul = false;
+            while (p < end)
             {
                 for (; end - p >= 8; p += 8, o += 8)
                 {
@@ -539,14 +550,51 @@ namespace Brenlow
                     *(ulong*)o = word;
                     zeros |= word - Ones;
                 }
+                // a unit at a time, back to eight at a time before four ASCII units
+                for (; p < end; ++p)
+                {
+                    uint c = *p;
+                    if (c < 0x80)
+                    {
+                        *o++ = (byte)c;
+                        if (c == 0) nul = true;
+                        if (end - p > 4 && (*(ulong*)(p + 1) & NonAscii) == 0)
+                        {
+                            ++p;
+                            break;
+                        }
+                        continue;
+                    }
+                    wide = true;
+                    if (c < 0x800)
+                    {
+                        *(ushort*)o = (ushort)(0x80C0 | (c >> 6) | ((c & 0x3F) << 8));
+                        o += 2;
+                    }
+                    else if (c - 0xD800 >= 0x800)
+                    {
+                        *(uint*)o = 0x8080E0u | (c >> 12) | ((c << 2) & 0x3F00) | ((c & 0x3F) << 16);
+                        o += 3;
+                    }
+                    else
+                    {
+                        uint low = p + 1 < end ? (uint)p[1] - 0xDC00 : uint.MaxValue;
+                        if (c >= 0xDC00 || low >= 0x400)
+                        {
+                            ascii = zero = false;
+                            return -1;
+                        }
+                        uint code = 0x10000 + ((c - 0xD800) << 10) + low;
+                        *(uint*)o = 0x808080F0u | (code >> 18) | ((code >> 4) & 0x3F00) | ((code << 10) & 0x3F0000) |
+                                    ((code & 0x3F) << 24);
+                        o += 4;
+                        ++p;
+                    }
+                }
             }
-            byte* words = o;
-            for (; p < end && *p < 0x80; ++p, ++o) *o = (byte)*p;
-            ascii = p == end;
-            int length = (int)(o - bytes);
-            if (!ascii) length += StrictUtf8.GetBytes(p, (int)(end - p), o, room - length);
-            zero = (zeros & Highs) != 0 || HoldsZero(words, length - (int)(words - bytes));
-            return length;
+            ascii = !wide;
+            zero = nul || (zeros & Highs) != 0;
+            return (int)(o - bytes);
         }
 
         // memcpy: a word at a time, then the rest.
