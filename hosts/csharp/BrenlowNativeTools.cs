@@ -234,30 +234,12 @@ namespace Brenlow
                 try
                 {
                     uint count = Count(record);
+                    if (result == Result.Strings) return Copies(record, count);
                     var ranges = new LineRange[count];
                     int lost;
                     fixed (LineRange* places = ranges) lost = Locate(bytes, data.Length, record, places, count, false);
-                    if (result == Result.Ranges)
-                    {
-                        if (lost != 0) throw NotInText();
-                        return ranges;
-                    }
-                    var lines = new byte[count][];
-                    for (uint i = 0; i < count; ++i)
-                    {
-                        LineRange place = ranges[i];
-                        if (place.Length == 0 && place.Start >= 0)
-                        {
-                            lines[i] = NoBytes;
-                            continue;
-                        }
-                        byte* line = place.Start >= 0 ? bytes + place.Start : Line(record, i);
-                        int size = place.Start >= 0 ? place.Length : Length(line);
-                        var copy = new byte[size];
-                        fixed (byte* to = copy) Copy(line, to, size);
-                        lines[i] = copy;
-                    }
-                    return lines;
+                    if (lost != 0) throw NotInText();
+                    return ranges;
                 }
                 finally
                 {
@@ -268,6 +250,25 @@ namespace Brenlow
             {
                 NativeBuffer.Give(buffer);
             }
+        }
+
+        static byte[][] Copies(IntPtr record, uint count)
+        {
+            var lines = new byte[count][];
+            for (uint i = 0; i < count; ++i)
+            {
+                byte* line = Line(record, i);
+                int length = Length(line);
+                if (length == 0)
+                {
+                    lines[i] = NoBytes;
+                    continue;
+                }
+                var copy = new byte[length];
+                fixed (byte* to = copy) Copy(line, to, length);
+                lines[i] = copy;
+            }
+            return lines;
         }
 
         static uint CheckWidth(int width)
@@ -472,24 +473,22 @@ namespace Brenlow
         {
             ulong high = word & Highs;
             if (high == 0) return 8;
-            ulong continuation = high & ~(word << 1);
+            ulong starts = ~(high & ~(word << 1)) & Highs;  // bytes that are no continuation byte
             ulong four = high & (word << 1) & (word << 2) & (word << 3);
-            return 8 - (int)(((continuation >> 7) * Ones) >> 56) + (int)(((four >> 7) * Ones) >> 56);
+            return (int)((((starts >> 7) + (four >> 7)) * Ones) >> 56);
         }
 
-        // strlen, a word at a time once aligned (see Common).
+        // strlen, a word at a time once aligned (see Same).
         static int Length(byte* line)
         {
-            int k = 0;
-            for (; ((ulong)(line + k) & 7) != 0; ++k)
-                if (line[k] == 0) return k;
-            for (;; k += 8)
+            byte* p = line;
+            for (; ((ulong)p & 7) != 0; ++p)
+                if (*p == 0) return (int)(p - line);
+            for (;; p += 8)
             {
-                ulong word = *(ulong*)(line + k);
-                if (((word - Ones) & ~word & Highs) != 0) break;
+                ulong word = *(ulong*)p, zeros = (word - Ones) & ~word & Highs;
+                if (zeros != 0) return (int)(p - line) + Below(zeros);
             }
-            while (line[k] != 0) ++k;
-            return k;
         }
 
         // The length in bytes of the White_Space code point at `p`, or 0:
@@ -566,15 +565,27 @@ namespace Brenlow
                         continue;
                     }
                     wide = true;
-                    if (c < 0x800)
-                    {
-                        *(ushort*)o = (ushort)(0x80C0 | (c >> 6) | ((c & 0x3F) << 8));
-                        o += 2;
-                    }
-                    else if (c - 0xD800 >= 0x800)
+                    if (c >= 0x800 && c - 0xD800 >= 0x800)
                     {
                         *(uint*)o = 0x8080E0u | (c >> 12) | ((c << 2) & 0x3F00) | ((c & 0x3F) << 16);
                         o += 3;
+                    }
+                    else if (c < 0x800)
+                    {
+                        // four units of two bytes each (none above 0x7FF, none below 0x80) at once
+                        ulong x;
+                        if (end - p >= 4 && ((x = *(ulong*)p) & 0xF800F800F800F800UL) == 0 &&
+                            (((x & 0x0780078007800780UL) + 0x7F807F807F807F80UL) & 0x8000800080008000UL) ==
+                                0x8000800080008000UL)
+                        {
+                            *(ulong*)o = 0x80C080C080C080C0UL | ((x >> 6) & 0x001F001F001F001FUL) |
+                                         ((x & 0x003F003F003F003FUL) << 8);
+                            o += 8;
+                            p += 3;
+                            continue;
+                        }
+                        *(ushort*)o = (ushort)(0x80C0 | (c >> 6) | ((c & 0x3F) << 8));
+                        o += 2;
                     }
                     else
                     {
