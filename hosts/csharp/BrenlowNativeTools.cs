@@ -330,13 +330,17 @@ namespace Brenlow
 
         // Places the lines of `record` in their text, the `length` bytes of
         // UTF-8 at `bytes` (followed by a NUL and a zero word): each one's
-        // start and length in bytes, or in UTF-16 units if `units`. Each line
-        // is looked for from the end of the one before: there, or past white
-        // space code points, the bytes must match up to the line's NUL. An
-        // empty line is placed where the one before ended. A line not found
-        // that way gets Start -1, and so do the rest once the comparisons
-        // have cost twice the text, so that no text makes this quadratic.
-        // Returns how many lines were not found (none, with this library).
+        // start and length in bytes, or in UTF-16 units if `units`. Between
+        // two lines the text holds only the white space trimmed there, so a
+        // line's first code point that is not white space is the text's
+        // first one from where the line before ended: the line starts that
+        // far before it as its own leading white space takes, and its bytes
+        // must match there up to its NUL. A line of white space only is
+        // looked for at each white space code point from there, while the
+        // comparisons have cost less than twice the text, so that no text
+        // makes this quadratic. An empty line is placed where the one before
+        // ended. A line not found gets Start -1; returns how many were not
+        // found (none, with this library).
         static int Locate(byte* bytes, int length, IntPtr record, LineRange* ranges, uint count, bool units)
         {
             if (count == 0) return 0;
@@ -354,37 +358,67 @@ namespace Brenlow
                     ranges[i] = new LineRange(units ? unit : at, 0);
                     continue;
                 }
-                int from = at, fromUnit = unit;
-                bool found = false;
-                while (budget >= 0)
+                // the line's own leading white space, in bytes and code points (each one UTF-16 unit)
+                int lead = 0, leadUnits = 0;
+                if (first == 0x20 || first < 0x0E || first >= 0xC2)
                 {
-                    if (bytes[from] == first)
-                    {
-                        int lineUnits = 0;
-                        int same = units ? Common(line, bytes + from, out lineUnits) : Same(line, bytes + from);
-                        budget -= same;
-                        if (line[same] == 0)
-                        {
-                            ranges[i] = units ? new LineRange(fromUnit, lineUnits) : new LineRange(from, same);
-                            at = from + same;
-                            unit = fromUnit + lineUnits;
-                            found = true;
-                            break;
-                        }
-                    }
-                    int space = WhiteSpaceLength(bytes + from);
-                    if (space == 0) break;
-                    from += space;
-                    ++fromUnit;  // every white space code point is one UTF-16 unit
-                    --budget;
+                    for (int space; (space = WhiteSpaceLength(line + lead)) != 0; lead += space) ++leadUnits;
                 }
-                if (!found)
+                int start = -1, size = 0, sizeUnits = 0;
+                if (line[lead] != 0)
+                {
+                    int next = at, nextUnit = unit;  // the text's first code point that is not white space
+                    for (int space; (space = bytes[next] == 0x20 ? 1 : WhiteSpaceLength(bytes + next)) != 0;
+                         next += space)
+                        ++nextUnit;
+                    int from = next - lead;
+                    if (from >= at && Matches(line, bytes + from, units, out size, out sizeUnits))
+                    {
+                        start = from;
+                        unit = nextUnit - leadUnits;
+                    }
+                }
+                else
+                {
+                    for (int from = at, fromUnit = unit; budget >= 0; ++fromUnit, --budget)
+                    {
+                        if (bytes[from] == first)
+                        {
+                            bool same = Matches(line, bytes + from, units, out size, out sizeUnits);
+                            budget -= size;
+                            if (same)
+                            {
+                                start = from;
+                                unit = fromUnit;
+                                break;
+                            }
+                        }
+                        int space = WhiteSpaceLength(bytes + from);
+                        if (space == 0) break;
+                        from += space;
+                    }
+                }
+                if (start < 0)
                 {
                     ranges[i] = new LineRange(-1, 0);
                     ++lost;
+                    continue;
                 }
+                ranges[i] = units ? new LineRange(unit, sizeUnits) : new LineRange(start, size);
+                at = start + size;
+                unit += sizeUnits;
             }
             return lost;
+        }
+
+        // Whether the NUL-terminated `line` is at `at`, which ends with a NUL
+        // and a zero word; in `size` the bytes that match, and in `units`
+        // their UTF-16 units if `count` (else 0).
+        static bool Matches(byte* line, byte* at, bool count, out int size, out int units)
+        {
+            units = 0;
+            size = count ? Common(line, at, out units) : Same(line, at);
+            return line[size] == 0;
         }
 
         const ulong Ones = 0x0101010101010101UL;
