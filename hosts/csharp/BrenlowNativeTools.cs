@@ -183,7 +183,8 @@ namespace Brenlow
                     var ranges = new LineRange[count];
                     int lost;
                     // in an ASCII text a byte is a UTF-16 unit
-                    fixed (LineRange* places = ranges) lost = Locate(bytes, length, record, places, count, !ascii);
+                    int end;
+                    fixed (LineRange* places = ranges) lost = Locate(bytes, length, record, places, count, !ascii, out end);
                     if (result == Result.Ranges)
                     {
                         if (lost != 0) throw NotInText();
@@ -225,9 +226,9 @@ namespace Brenlow
             {
                 byte* bytes = buffer.Bytes;
                 Marshal.Copy(data, 0, (IntPtr)bytes, data.Length);
-                if (HoldsZero(bytes, data.Length))
-                    throw new ArgumentException("data holds a zero byte at offset " + Array.IndexOf(data, (byte)0),
-                                                "data");
+                // The places show where the library's text ended, so they need
+                // no look for a zero byte beforehand.
+                if (result == Result.Strings && HoldsZero(bytes, data.Length)) throw ZeroByte(data);
                 Terminate(bytes, data.Length);
                 IntPtr record = Call(bytes, width);
                 if (record == IntPtr.Zero) throw Refused(data);
@@ -236,9 +237,16 @@ namespace Brenlow
                     uint count = Count(record);
                     if (result == Result.Strings) return Copies(record, count);
                     var ranges = new LineRange[count];
-                    int lost;
-                    fixed (LineRange* places = ranges) lost = Locate(bytes, data.Length, record, places, count, false);
-                    if (lost != 0) throw NotInText();
+                    int lost, end;
+                    fixed (LineRange* places = ranges)
+                        lost = Locate(bytes, data.Length, record, places, count, false, out end);
+                    // past the last line only white space, up to the end of the data
+                    for (int space; end < data.Length && (space = WhiteSpaceLength(bytes + end)) != 0;) end += space;
+                    if (lost != 0 || end != data.Length)
+                    {
+                        if (HoldsZero(bytes, data.Length)) throw ZeroByte(data);  // the library's text ended there
+                        throw NotInText();
+                    }
                     return ranges;
                 }
                 finally
@@ -288,6 +296,11 @@ namespace Brenlow
         static OverflowException TooManyLines()
         {
             return new OverflowException("the text makes more than 4294967295 lines, the most a record holds");
+        }
+
+        static ArgumentException ZeroByte(byte[] data)
+        {
+            return new ArgumentException("data holds a zero byte at offset " + Array.IndexOf(data, (byte)0), "data");
         }
 
         static InvalidOperationException NotInText()
@@ -340,9 +353,12 @@ namespace Brenlow
         // comparisons have cost less than twice the text, so that no text
         // makes this quadratic. An empty line is placed where the one before
         // ended. A line not found gets Start -1; returns how many were not
-        // found (none, with this library).
-        static int Locate(byte* bytes, int length, IntPtr record, LineRange* ranges, uint count, bool units)
+        // found (none, with this library), and in `end` where the last line
+        // found ended, in bytes.
+        static int Locate(byte* bytes, int length, IntPtr record, LineRange* ranges, uint count, bool units,
+                          out int end)
         {
+            end = 0;
             if (count == 0) return 0;
             byte** lines = *(byte***)((byte*)record + LinesOffset);
             int at = 0, unit = 0;  // where the last line ended, in bytes and in UTF-16 units
@@ -360,7 +376,7 @@ namespace Brenlow
                 }
                 // the line's own leading white space, in bytes and code points (each one UTF-16 unit)
                 int lead = 0, leadUnits = 0;
-                if (first == 0x20 || first < 0x0E || first >= 0xC2)
+                if (MayBeWhiteSpace(first))
                 {
                     for (int space; (space = WhiteSpaceLength(line + lead)) != 0; lead += space) ++leadUnits;
                 }
@@ -368,9 +384,14 @@ namespace Brenlow
                 if (line[lead] != 0)
                 {
                     int next = at, nextUnit = unit;  // the text's first code point that is not white space
-                    for (int space; (space = bytes[next] == 0x20 ? 1 : WhiteSpaceLength(bytes + next)) != 0;
-                         next += space)
-                        ++nextUnit;
+                    for (int space;; next += space, ++nextUnit)
+                    {
+                        byte b = bytes[next];
+                        if (b == 0x20)
+                            space = 1;
+                        else if (!MayBeWhiteSpace(b) || (space = WhiteSpaceLength(bytes + next)) == 0)
+                            break;
+                    }
                     int from = next - lead;
                     if (from >= at && Matches(line, bytes + from, units, out size, out sizeUnits))
                     {
@@ -408,12 +429,14 @@ namespace Brenlow
                 at = start + size;
                 unit += sizeUnits;
             }
+            end = at;
             return lost;
         }
 
         // Whether the NUL-terminated `line` is at `at`, which ends with a NUL
         // and a zero word; in `size` the bytes that match, and in `units`
         // their UTF-16 units if `count` (else 0).
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static bool Matches(byte* line, byte* at, bool count, out int size, out int units)
         {
             units = 0;
@@ -523,6 +546,13 @@ namespace Brenlow
                 ulong word = *(ulong*)p, zeros = (word - Ones) & ~word & Highs;
                 if (zeros != 0) return (int)(p - line) + Below(zeros);
             }
+        }
+
+        // Whether a White_Space code point may start with the byte `b`.
+        [MethodImpl(MethodImplOptions.AggressiveInlining)]
+        static bool MayBeWhiteSpace(byte b)
+        {
+            return b == 0x20 || (uint)(b - 0x09) <= 0x0D - 0x09 || b == 0xC2 || (uint)(b - 0xE1) <= 0xE3 - 0xE1;
         }
 
         // The length in bytes of the White_Space code point at `p`, or 0:
@@ -671,6 +701,7 @@ namespace Brenlow
         // Why the library returned no record for `data`.
         static Exception Refused(byte[] data)
         {
+            if (Array.IndexOf(data, (byte)0) >= 0) return ZeroByte(data);  // said before what follows it
             int end;
             int start = FirstIllFormed(data, data.Length, out end);
             if (start < 0) return TooManyLines();

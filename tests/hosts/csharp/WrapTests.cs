@@ -145,6 +145,15 @@ static class WrapTests
                        () => BrenlowNativeTools.WrapBytes(new byte[] { 0xFF, 0x00 }, 10));
         ThrowsArgument("zero byte before a bad byte (WrapByteRanges)", "data",
                        () => BrenlowNativeTools.WrapByteRanges(new byte[] { 0xFF, 0x00 }, 10));
+        // a zero byte after a bad byte, after white space, first, last
+        foreach (byte[] data in new[] { new byte[] { 0x61, 0x00, 0xFF }, new byte[] { 0x61, 0x20, 0xE3, 0x80, 0x80, 0x00 },
+                                        new byte[] { 0x00, 0x61 }, new byte[] { 0x61, 0x62, 0x20, 0x63, 0x00 } })
+        {
+            ThrowsArgument("zero byte in " + BitConverter.ToString(data), "data",
+                           () => BrenlowNativeTools.WrapBytes(data, 10));
+            ThrowsArgument("zero byte in " + BitConverter.ToString(data) + " (WrapByteRanges)", "data",
+                           () => BrenlowNativeTools.WrapByteRanges(data, 10));
+        }
 
         // data, offset of the first ill-formed sequence
         var malformed = new[]
