@@ -471,7 +471,7 @@ namespace Brenlow
             for (;; p += 8, at += 8)
             {
                 ulong word = *(ulong*)p, other = *(ulong*)at;
-                if ((((word - Ones) & ~word & Highs) | (word ^ other)) != 0)
+                if (((unchecked(word - Ones) & ~word & Highs) | (word ^ other)) != 0)
                     return (int)(p - line) + Below(Stops(word, other));
             }
         }
@@ -494,12 +494,12 @@ namespace Brenlow
             for (;; p += 8, at += 8)
             {
                 ulong word = *(ulong*)p, other = *(ulong*)at;
-                if ((((word - Ones) & ~word & Highs) | (word ^ other)) != 0)
+                if (((unchecked(word - Ones) & ~word & Highs) | (word ^ other)) != 0)
                 {
                     ulong stops = Stops(word, other);
                     int before = Below(stops);
                     // the bytes before the stop, the rest cleared: cleared bytes count as no unit
-                    ulong kept = word & (((stops & (0 - stops)) >> 7) - 1);
+                    ulong kept = word & (((stops & unchecked(0 - stops)) >> 7) - 1);
                     units = u + Units(kept) - (8 - before);
                     return (int)(p - line) + before;
                 }
@@ -513,14 +513,14 @@ namespace Brenlow
         static ulong Stops(ulong word, ulong other)
         {
             ulong diff = word ^ other;
-            return ((word - Ones) & ~word & Highs) | ((((diff & ~Highs) + ~Highs) | diff) & Highs);
+            return (unchecked(word - Ones) & ~word & Highs) | ((((diff & ~Highs) + ~Highs) | diff) & Highs);
         }
 
         // The number of bytes below the lowest high bit set in `stops`.
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static int Below(ulong stops)
         {
-            return (int)((((((stops & (0 - stops)) >> 7) - 1) & Ones) * Ones) >> 56);
+            return (int)(unchecked(((((stops & (0 - stops)) >> 7) - 1) & Ones) * Ones) >> 56);
         }
 
         // UTF-16 units of the eight bytes of `word`, each byte one unit but a
@@ -532,7 +532,7 @@ namespace Brenlow
             if (high == 0) return 8;
             ulong starts = ~(high & ~(word << 1)) & Highs;  // bytes that are no continuation byte
             ulong four = high & (word << 1) & (word << 2) & (word << 3);
-            return (int)((((starts >> 7) + (four >> 7)) * Ones) >> 56);
+            return (int)(unchecked(((starts >> 7) + (four >> 7)) * Ones) >> 56);
         }
 
         // strlen, a word at a time once aligned (see Same).
@@ -543,7 +543,7 @@ namespace Brenlow
                 if (*p == 0) return (int)(p - line);
             for (;; p += 8)
             {
-                ulong word = *(ulong*)p, zeros = (word - Ones) & ~word & Highs;
+                ulong word = *(ulong*)p, zeros = unchecked(word - Ones) & ~word & Highs;
                 if (zeros != 0) return (int)(p - line) + Below(zeros);
             }
         }
@@ -552,7 +552,8 @@ namespace Brenlow
         [MethodImpl(MethodImplOptions.AggressiveInlining)]
         static bool MayBeWhiteSpace(byte b)
         {
-            return b == 0x20 || (uint)(b - 0x09) <= 0x0D - 0x09 || b == 0xC2 || (uint)(b - 0xE1) <= 0xE3 - 0xE1;
+            return b == 0x20 || unchecked((uint)(b - 0x09)) <= 0x0D - 0x09 || b == 0xC2 ||
+                   unchecked((uint)(b - 0xE1)) <= 0xE3 - 0xE1;
         }
 
         // The length in bytes of the White_Space code point at `p`, or 0:
@@ -611,7 +612,7 @@ namespace Brenlow
                     b = (b | (b >> 8)) & 0x0000FFFF0000FFFFUL;
                     ulong word = ((a | (a >> 16)) & 0xFFFFFFFFUL) | ((b | (b >> 16)) << 32);
                     *(ulong*)o = word;
-                    zeros |= word - Ones;
+                    zeros |= unchecked(word - Ones);
                 }
                 // a unit at a time, back to eight at a time before four ASCII units
                 for (; p < end; ++p)
@@ -629,7 +630,7 @@ namespace Brenlow
                         continue;
                     }
                     wide = true;
-                    if (c >= 0x800 && c - 0xD800 >= 0x800)
+                    if (c >= 0x800 && unchecked(c - 0xD800) >= 0x800)
                     {
                         *(uint*)o = 0x8080E0u | (c >> 12) | ((c << 2) & 0x3F00) | ((c & 0x3F) << 16);
                         o += 3;
@@ -653,7 +654,7 @@ namespace Brenlow
                     }
                     else
                     {
-                        uint low = p + 1 < end ? (uint)p[1] - 0xDC00 : uint.MaxValue;
+                        uint low = p + 1 < end ? unchecked((uint)p[1] - 0xDC00) : uint.MaxValue;
                         if (c >= 0xDC00 || low >= 0x400)
                         {
                             ascii = zero = false;
@@ -686,7 +687,7 @@ namespace Brenlow
             for (; end - p >= 8; p += 8)
             {
                 ulong word = *(ulong*)p;
-                if (((word - Ones) & ~word & Highs) != 0) break;
+                if ((unchecked(word - Ones) & ~word & Highs) != 0) break;
             }
             for (; p < end; ++p)
                 if (*p == 0) return true;
