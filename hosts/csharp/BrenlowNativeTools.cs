@@ -15,11 +15,13 @@
 // BytesUnknown are its bytes. The record the library returns is read by its
 // layout (lines at offset 0, count at 8) and always released.
 //
-// The text is encoded once into a native buffer kept for the next call. Every
-// line the library returns is a piece of that text, in order, so Wrap finds
-// each one where the previous ended (past the white space trimmed between
-// them) and hands back a substring of the caller's string, counting UTF-16
-// units as it compares: no line is decoded.
+// The text is encoded once, by the binding's own UTF-8 encoder (.NET's strict
+// one only says where a lone surrogate is), into a native buffer kept for the
+// next call. Every line the library returns is a piece of that text, in
+// order, so the binding places each one past the white space trimmed after
+// the line before and compares its bytes there, counting UTF-16 units as it
+// goes: WrapRanges returns those places and Wrap the substrings of the
+// caller's string at them; no line is decoded.
 using System;
 using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
@@ -72,7 +74,7 @@ namespace Brenlow
         /// <inheritdoc cref="Wrap(string, int)"/>
         public static string[] Wrap(string text, uint width)
         {
-            return (string[])Run(text, width, Result.Strings);
+            return (string[])Run(text, width, Result.Lines);
         }
 
         /// <summary>Splits <paramref name="text"/> into lines of at most
@@ -90,7 +92,7 @@ namespace Brenlow
         /// <inheritdoc cref="WrapRanges(string, int)"/>
         public static LineRange[] WrapRanges(string text, uint width)
         {
-            return (LineRange[])Run(text, width, Result.Ranges);
+            return (LineRange[])Run(text, width, Result.Places);
         }
 
         /// <summary>Splits UTF-8 <paramref name="data"/> into lines of at most
@@ -110,7 +112,7 @@ namespace Brenlow
         /// <inheritdoc cref="WrapBytes(byte[], int)"/>
         public static byte[][] WrapBytes(byte[] data, uint width)
         {
-            return (byte[][])Run(data, width, Result.Strings);
+            return (byte[][])Run(data, width, Result.Lines);
         }
 
         /// <summary>Splits UTF-8 <paramref name="data"/> into lines of at most
@@ -129,13 +131,13 @@ namespace Brenlow
         /// <inheritdoc cref="WrapByteRanges(byte[], int)"/>
         public static LineRange[] WrapByteRanges(byte[] data, uint width)
         {
-            return (LineRange[])Run(data, width, Result.Ranges);
+            return (LineRange[])Run(data, width, Result.Places);
         }
 
         enum Result
         {
-            Strings,  // string[] of a string, byte[][] of bytes
-            Ranges,
+            Lines,  // string[] of a string, byte[][] of bytes
+            Places,  // LineRange[]
         }
 
         static object Run(string text, uint width, Result result)
@@ -181,11 +183,11 @@ namespace Brenlow
                 {
                     uint count = Count(record);
                     var ranges = new LineRange[count];
-                    int lost;
+                    int lost, end;
                     // in an ASCII text a byte is a UTF-16 unit
-                    int end;
-                    fixed (LineRange* places = ranges) lost = Locate(bytes, length, record, places, count, !ascii, out end);
-                    if (result == Result.Ranges)
+                    fixed (LineRange* places = ranges)
+                        lost = Locate(bytes, length, record, places, count, !ascii, out end);
+                    if (result == Result.Places)
                     {
                         if (lost != 0) throw NotInText();
                         return ranges;
@@ -228,14 +230,14 @@ namespace Brenlow
                 Marshal.Copy(data, 0, (IntPtr)bytes, data.Length);
                 // The places show where the library's text ended, so they need
                 // no look for a zero byte beforehand.
-                if (result == Result.Strings && HoldsZero(bytes, data.Length)) throw ZeroByte(data);
+                if (result == Result.Lines && HoldsZero(bytes, data.Length)) throw ZeroByte(data);
                 Terminate(bytes, data.Length);
                 IntPtr record = Call(bytes, width);
                 if (record == IntPtr.Zero) throw Refused(data);
                 try
                 {
                     uint count = Count(record);
-                    if (result == Result.Strings) return Copies(record, count);
+                    if (result == Result.Lines) return Copies(record, count);
                     var ranges = new LineRange[count];
                     int lost, end;
                     fixed (LineRange* places = ranges)
