@@ -40,9 +40,12 @@ constexpr unsigned long long kWidthMax = 0xFFFFFFFFull;
 constexpr Py_ssize_t kReleaseGilFrom = 4096;
 constexpr std::size_t kLocalSpans = 64;
 
+// A line: where it lies in the UTF-8 text, and in code points.
 struct Span {
   Py_ssize_t start;
   Py_ssize_t length;
+  Py_ssize_t code_point_start;
+  Py_ssize_t code_points;
 };
 
 // The spans of one call: a few in place, more from malloc (usable without
@@ -61,7 +64,7 @@ struct Spans {
     if (items != local) std::free(items);
   }
 
-  void push(Py_ssize_t start, Py_ssize_t length) noexcept {
+  void push(const Span& span) noexcept {
     if (count == capacity) {
       if (failed) return;
       const std::size_t grown = capacity * 2;
@@ -75,30 +78,50 @@ struct Spans {
       items = static_cast<Span*>(block);
       capacity = grown;
     }
-    items[count++] = {start, length};
+    items[count++] = span;
   }
 };
 
-// Code points in `bytes` bytes of well-formed UTF-8: the bytes that are not
-// continuation bytes (10xxxxxx, below -64 as signed bytes), counted 16 at a
-// time with SSE2 on x86-64, eight at a time elsewhere.
-Py_ssize_t code_points(const unsigned char* p, std::size_t bytes) noexcept {
+// Code points in `bytes` bytes of well-formed UTF-8 at `p`: the bytes that
+// are not continuation bytes (10xxxxxx, below -64 as signed bytes), counted
+// 16 at a time with SSE2 on x86-64, eight at a time elsewhere. `readable`
+// (at least `bytes`) is how many bytes from `p` may be read, so that the
+// last few bytes of a line take one block read past it, the lanes beyond
+// the line masked off, rather than a loop of their own.
+Py_ssize_t code_points(const unsigned char* p, std::size_t bytes, std::size_t readable) noexcept {
   Py_ssize_t n = static_cast<Py_ssize_t>(bytes);
   std::size_t i = 0;
 #if defined(__SSE2__)
+  // 16 0xFF, then 16 zeros: from kFirst + 16 - r, the first r lanes set.
+  alignas(16) static constexpr unsigned char kFirst[32] = {
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0,    0,
+      0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
   const __m128i below = _mm_set1_epi8(-64);
-  while (bytes - i >= 16) {
+  const __m128i zero = _mm_setzero_si128();
+  for (;;) {
     // Each lane counts down once per continuation byte: at most 255 blocks
     // before the lanes are summed.
-    __m128i lanes = _mm_setzero_si128();
-    for (int block = 0; block < 255 && bytes - i >= 16; ++block, i += 16) {
+    __m128i lanes = zero;
+    int block = 0;
+    for (; block < 255 && bytes - i >= 16; ++block, i += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
       lanes = _mm_sub_epi8(lanes, _mm_cmplt_epi8(v, below));
     }
-    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    const bool tail = block < 255 && i < bytes && readable - i >= 16;
+    if (tail) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i keep =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirst + 16 - (bytes - i)));
+      lanes = _mm_sub_epi8(lanes, _mm_and_si128(_mm_cmplt_epi8(v, below), keep));
+      i = bytes;
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
     n -= _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    if (block < 255) break;
   }
 #else
+  (void)readable;
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   for (; bytes - i >= 8; i += 8) {
     std::uint64_t word;
@@ -113,31 +136,44 @@ Py_ssize_t code_points(const unsigned char* p, std::size_t bytes) noexcept {
   return n;
 }
 
+enum class Found { kLines, kNul, kMalformed };
+
 // Fills `spans` with the lines of the NUL-terminated `text` (`size` bytes
-// before the NUL); in code points when `in_code_points`, else in bytes.
-// False when the text is not well-formed UTF-8.
-bool find_lines(const char* text, Py_ssize_t size, std::uint32_t width, bool in_code_points,
-                Spans& spans) noexcept {
+// before the NUL), with their code point offsets when `in_code_points`
+// (else those are the byte offsets). kNul when the text holds a NUL before
+// `size`, kMalformed when it is not well-formed UTF-8. All of it, the scan
+// for a NUL too, runs with the GIL released for a long text: the text
+// cannot change meanwhile (the caller holds a bytes object or a str).
+Found find_lines(const char* text, Py_ssize_t size, std::uint32_t width, bool in_code_points,
+                 Spans& spans) noexcept {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  // The NUL after the text may be read too.
+  const std::size_t readable = static_cast<std::size_t>(size) + 1;
   std::size_t byte_at = 0;
   Py_ssize_t code_point_at = 0;
   auto visit = [&](std::size_t offset, std::size_t length) {
+    const auto start = static_cast<Py_ssize_t>(offset);
+    const auto bytes_long = static_cast<Py_ssize_t>(length);
     if (!in_code_points) {
-      spans.push(static_cast<Py_ssize_t>(offset), static_cast<Py_ssize_t>(length));
+      spans.push({start, bytes_long, start, bytes_long});
       return;
     }
-    code_point_at += code_points(bytes + byte_at, offset - byte_at);
-    const Py_ssize_t line = code_points(bytes + offset, length);
-    spans.push(code_point_at, line);
+    code_point_at += code_points(bytes + byte_at, offset - byte_at, readable - byte_at);
+    const Py_ssize_t line = code_points(bytes + offset, length, readable - offset);
+    spans.push({start, bytes_long, code_point_at, line});
     code_point_at += line;
     byte_at = offset + length;
   };
-  if (size < kReleaseGilFrom) return brenlow::for_each_line_span(text, width, visit);
-  bool ok;
+  auto find = [&] {
+    if (std::memchr(text, 0, static_cast<std::size_t>(size)) != nullptr) return Found::kNul;
+    return brenlow::for_each_line_span(text, width, visit) ? Found::kLines : Found::kMalformed;
+  };
+  if (size < kReleaseGilFrom) return find();
+  Found found;
   Py_BEGIN_ALLOW_THREADS;
-  ok = brenlow::for_each_line_span(text, width, visit);
+  found = find();
   Py_END_ALLOW_THREADS;
-  return ok;
+  return found;
 }
 
 // type(object).__name__, for messages.
@@ -220,14 +256,14 @@ PyObject* wrap(PyObject*, PyObject* args, PyObject* kwargs) {
     }
     return nullptr;
   }
-  if (std::memchr(data, 0, static_cast<std::size_t>(size)) != nullptr) {
+  Spans spans;
+  // An ASCII str's code points are its bytes.
+  const Found found = find_lines(data, size, width, size != length, spans);
+  if (found == Found::kNul) {
     PyErr_SetString(PyExc_ValueError, "embedded null character");
     return nullptr;
   }
-  Spans spans;
-  // An ASCII str's code points are its bytes.
-  const bool ok = find_lines(data, size, width, size != length, spans);
-  if (!ok) {
+  if (found == Found::kMalformed) {
     PyErr_SetString(PyExc_SystemError, "a str encoded to ill-formed UTF-8");
     return nullptr;
   }
@@ -236,7 +272,8 @@ PyObject* wrap(PyObject*, PyObject* args, PyObject* kwargs) {
   if (list == nullptr) return nullptr;
   for (std::size_t i = 0; i < spans.count; ++i) {
     const Span& span = spans.items[i];
-    PyObject* line = PyUnicode_Substring(text, span.start, span.start + span.length);
+    PyObject* line =
+        PyUnicode_Substring(text, span.code_point_start, span.code_point_start + span.code_points);
     if (line == nullptr) {
       Py_DECREF(list);
       return nullptr;
@@ -266,9 +303,10 @@ PyObject* wrap_bytes(PyObject*, PyObject* args, PyObject* kwargs) {
   const Py_ssize_t size = PyBytes_Size(bytes);
   PyObject* list = nullptr;
   Spans spans;
-  if (std::memchr(data, 0, static_cast<std::size_t>(size)) != nullptr) {
+  const Found found = find_lines(data, size, width, false, spans);
+  if (found == Found::kNul) {
     PyErr_SetString(PyExc_ValueError, "embedded null byte");
-  } else if (!find_lines(data, size, width, false, spans)) {
+  } else if (found == Found::kMalformed) {
     // Python's decoder raises the UnicodeDecodeError, with the offset.
     PyObject* decoded = PyUnicode_DecodeUTF8(data, size, "strict");
     if (decoded != nullptr) {
