@@ -1,12 +1,16 @@
-// brenlow_native_tools._speedups: wrap and wrap_bytes as a CPython extension
-// built from the library's own sources, on the limited API of 3.9 (one
-// abi3 module for every later CPython).
+// brenlow_native_tools._speedups: wrap and wrap_bytes, and wrap_spans and
+// wrap_bytes_spans, as a CPython extension built from the library's own
+// sources, on the limited API of 3.9 (one abi3 module for every later
+// CPython).
 //
 // The lines are found as spans of the UTF-8 text (lib/line_spans.h) with
 // the GIL released for texts long enough to pay for it; each line of the
 // result is then a slice of the input: of the bytes for wrap_bytes, of the
 // str itself (by code point offsets) for wrap, so nothing is decoded per
-// line. Errors are those of the ctypes path in __init__.py, word for word.
+// line. The spans calls hand back only where the lines lie, start and end
+// of each in one array('Q'), so that nothing is made per line and all but
+// the argument parsing and the one array runs with the GIL released.
+// Errors are those of the ctypes path in __init__.py, word for word.
 //
 // Built like the library: no exceptions, no RTTI, nothing of the C++
 // runtime, so the module needs libc and the Python API only.
@@ -30,6 +34,13 @@
 // per call.
 #if Py_LIMITED_API + 0 < 0x030A0000
 extern "C" PyAPI_FUNC(const char*) PyUnicode_AsUTF8AndSize(PyObject* unicode, Py_ssize_t* size);
+#endif
+
+// PyMemoryView_FromMemory is in the stable ABI from 3.3 on, the name of its
+// flag only from 3.11 (the buffer interface's header); the value is the
+// same in every CPython 3.
+#ifndef PyBUF_READ
+#define PyBUF_READ 0x100
 #endif
 
 namespace {
@@ -79,6 +90,44 @@ struct Spans {
       capacity = grown;
     }
     items[count++] = span;
+  }
+};
+
+// The lines of one call as start and end offsets, interleaved, in one
+// buffer that becomes the array of wrap_spans: a few in place, more from
+// malloc (usable without the GIL). `count` is the number of lines.
+struct Offsets {
+  std::uint64_t local[2 * kLocalSpans];
+  std::uint64_t* items = local;
+  std::size_t count = 0;
+  std::size_t capacity = kLocalSpans;
+  bool failed = false;
+
+  Offsets() = default;
+  Offsets(const Offsets&) = delete;
+  Offsets& operator=(const Offsets&) = delete;
+  ~Offsets() {
+    if (items != local) std::free(items);
+  }
+
+  void push(const Span& span) noexcept {
+    if (count == capacity) {
+      if (failed) return;
+      const std::size_t grown = capacity * 2;
+      const std::size_t size = grown * 2 * sizeof(std::uint64_t);
+      void* block = items == local ? std::malloc(size) : std::realloc(items, size);
+      if (block == nullptr) {
+        failed = true;
+        return;
+      }
+      if (items == local) std::memcpy(block, local, sizeof local);
+      items = static_cast<std::uint64_t*>(block);
+      capacity = grown;
+    }
+    const auto start = static_cast<std::uint64_t>(span.code_point_start);
+    items[2 * count] = start;
+    items[2 * count + 1] = start + static_cast<std::uint64_t>(span.code_points);
+    ++count;
   }
 };
 
@@ -144,8 +193,9 @@ enum class Found { kLines, kNul, kMalformed };
 // `size`, kMalformed when it is not well-formed UTF-8. All of it, the scan
 // for a NUL too, runs with the GIL released for a long text: the text
 // cannot change meanwhile (the caller holds a bytes object or a str).
+template <class Sink>
 Found find_lines(const char* text, Py_ssize_t size, std::uint32_t width, bool in_code_points,
-                 Spans& spans) noexcept {
+                 Sink& spans) noexcept {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
   // The NUL after the text may be read too.
   const std::size_t readable = static_cast<std::size_t>(size) + 1;
@@ -206,7 +256,8 @@ bool read_width(PyObject* width, std::uint32_t& out) {
   return true;
 }
 
-bool too_many_lines(const Spans& spans) {
+template <class Sink>
+bool too_many_lines(const Sink& spans) {
   if (spans.failed) {
     PyErr_NoMemory();
     return true;
@@ -233,7 +284,11 @@ bool unpack(PyObject* args, PyObject* kwargs, const char* first_name, PyObject*&
   return PyArg_ParseTupleAndKeywords(args, kwargs, kFormat, names, &first, &width) != 0;
 }
 
-PyObject* wrap(PyObject*, PyObject* args, PyObject* kwargs) {
+// wrap's and wrap_spans' arguments checked and the lines of the str found
+// into `spans`: the str (borrowed from `args`), or null with an exception
+// set.
+template <class Sink>
+PyObject* find_str_lines(PyObject* args, PyObject* kwargs, Sink& spans) {
   PyObject* text;
   PyObject* width_object;
   if (!unpack(args, kwargs, "text", text, width_object)) return nullptr;
@@ -256,7 +311,6 @@ PyObject* wrap(PyObject*, PyObject* args, PyObject* kwargs) {
     }
     return nullptr;
   }
-  Spans spans;
   // An ASCII str's code points are its bytes.
   const Found found = find_lines(data, size, width, size != length, spans);
   if (found == Found::kNul) {
@@ -268,22 +322,14 @@ PyObject* wrap(PyObject*, PyObject* args, PyObject* kwargs) {
     return nullptr;
   }
   if (too_many_lines(spans)) return nullptr;
-  PyObject* list = PyList_New(static_cast<Py_ssize_t>(spans.count));
-  if (list == nullptr) return nullptr;
-  for (std::size_t i = 0; i < spans.count; ++i) {
-    const Span& span = spans.items[i];
-    PyObject* line =
-        PyUnicode_Substring(text, span.code_point_start, span.code_point_start + span.code_points);
-    if (line == nullptr) {
-      Py_DECREF(list);
-      return nullptr;
-    }
-    PyList_SetItem(list, static_cast<Py_ssize_t>(i), line);
-  }
-  return list;
+  return text;
 }
 
-PyObject* wrap_bytes(PyObject*, PyObject* args, PyObject* kwargs) {
+// wrap_bytes' and wrap_bytes_spans' arguments checked and the lines of the
+// data found into `spans`: the data as bytes (a new reference), or null
+// with an exception set.
+template <class Sink>
+PyObject* find_bytes_lines(PyObject* args, PyObject* kwargs, Sink& spans) {
   PyObject* data_object;
   PyObject* width_object;
   if (!unpack(args, kwargs, "data", data_object, width_object)) return nullptr;
@@ -301,8 +347,6 @@ PyObject* wrap_bytes(PyObject*, PyObject* args, PyObject* kwargs) {
   if (bytes == nullptr) return nullptr;
   const char* data = PyBytes_AsString(bytes);
   const Py_ssize_t size = PyBytes_Size(bytes);
-  PyObject* list = nullptr;
-  Spans spans;
   const Found found = find_lines(data, size, width, false, spans);
   if (found == Found::kNul) {
     PyErr_SetString(PyExc_ValueError, "embedded null byte");
@@ -314,40 +358,144 @@ PyObject* wrap_bytes(PyObject*, PyObject* args, PyObject* kwargs) {
       PyErr_SetString(PyExc_SystemError, "the library refused well-formed UTF-8");
     }
   } else if (!too_many_lines(spans)) {
-    list = PyList_New(static_cast<Py_ssize_t>(spans.count));
-    for (std::size_t i = 0; list != nullptr && i < spans.count; ++i) {
-      const Span& span = spans.items[i];
-      PyObject* line;
-      if (span.length == size && PyBytes_CheckExact(bytes)) {
-        Py_INCREF(bytes);
-        line = bytes;
-      } else {
-        line = PyBytes_FromStringAndSize(data + span.start, span.length);
-      }
-      if (line == nullptr) {
-        Py_DECREF(list);
-        list = nullptr;
-        break;
-      }
-      PyList_SetItem(list, static_cast<Py_ssize_t>(i), line);
+    return bytes;
+  }
+  Py_DECREF(bytes);
+  return nullptr;
+}
+
+PyObject* wrap(PyObject*, PyObject* args, PyObject* kwargs) {
+  Spans spans;
+  PyObject* text = find_str_lines(args, kwargs, spans);
+  if (text == nullptr) return nullptr;
+  PyObject* list = PyList_New(static_cast<Py_ssize_t>(spans.count));
+  if (list == nullptr) return nullptr;
+  for (std::size_t i = 0; i < spans.count; ++i) {
+    const Span& span = spans.items[i];
+    PyObject* line =
+        PyUnicode_Substring(text, span.code_point_start, span.code_point_start + span.code_points);
+    if (line == nullptr) {
+      Py_DECREF(list);
+      return nullptr;
     }
+    PyList_SetItem(list, static_cast<Py_ssize_t>(i), line);
+  }
+  return list;
+}
+
+PyObject* wrap_bytes(PyObject*, PyObject* args, PyObject* kwargs) {
+  Spans spans;
+  PyObject* bytes = find_bytes_lines(args, kwargs, spans);
+  if (bytes == nullptr) return nullptr;
+  const char* data = PyBytes_AsString(bytes);
+  const Py_ssize_t size = PyBytes_Size(bytes);
+  PyObject* list = PyList_New(static_cast<Py_ssize_t>(spans.count));
+  for (std::size_t i = 0; list != nullptr && i < spans.count; ++i) {
+    const Span& span = spans.items[i];
+    PyObject* line;
+    if (span.length == size && PyBytes_CheckExact(bytes)) {
+      Py_INCREF(bytes);
+      line = bytes;
+    } else {
+      line = PyBytes_FromStringAndSize(data + span.start, span.length);
+    }
+    if (line == nullptr) {
+      Py_DECREF(list);
+      list = nullptr;
+      break;
+    }
+    PyList_SetItem(list, static_cast<Py_ssize_t>(i), line);
   }
   Py_DECREF(bytes);
   return list;
 }
 
+// array.array and its frombytes, looked up on the first spans call (with
+// the GIL held, so once) and kept for the life of the process.
+PyObject* array_type = nullptr;
+PyObject* array_frombytes = nullptr;
+
+bool load_array() {
+  if (array_frombytes != nullptr) return true;
+  PyObject* module = PyImport_ImportModule("array");
+  if (module == nullptr) return false;
+  PyObject* type = PyObject_GetAttrString(module, "array");
+  Py_DECREF(module);
+  if (type == nullptr) return false;
+  PyObject* frombytes = PyObject_GetAttrString(type, "frombytes");
+  if (frombytes == nullptr) {
+    Py_DECREF(type);
+    return false;
+  }
+  array_type = type;
+  array_frombytes = frombytes;
+  return true;
+}
+
+// The offsets as an array('Q'): one allocation of the array's own storage,
+// and one copy into it, through a view of the buffer (frombytes takes any
+// buffer; the array's constructor would iterate over a view).
+PyObject* to_array(const Offsets& offsets) {
+  if (!load_array()) return nullptr;
+  PyObject* array = PyObject_CallFunction(array_type, "s", "Q");
+  if (array == nullptr || offsets.count == 0) return array;
+  const auto size = static_cast<Py_ssize_t>(offsets.count * 2 * sizeof(std::uint64_t));
+  PyObject* view =
+      PyMemoryView_FromMemory(reinterpret_cast<char*>(offsets.items), size, PyBUF_READ);
+  if (view == nullptr) {
+    Py_DECREF(array);
+    return nullptr;
+  }
+  PyObject* done = PyObject_CallFunctionObjArgs(array_frombytes, array, view, nullptr);
+  // The view must not outlive the buffer, whoever else holds it.
+  PyObject* released = PyObject_CallMethod(view, "release", nullptr);
+  Py_DECREF(view);
+  if (done == nullptr || released == nullptr) {
+    Py_XDECREF(done);
+    Py_XDECREF(released);
+    Py_DECREF(array);
+    return nullptr;
+  }
+  Py_DECREF(done);
+  Py_DECREF(released);
+  return array;
+}
+
+PyObject* wrap_spans(PyObject*, PyObject* args, PyObject* kwargs) {
+  Offsets offsets;
+  if (find_str_lines(args, kwargs, offsets) == nullptr) return nullptr;
+  return to_array(offsets);
+}
+
+PyObject* wrap_bytes_spans(PyObject*, PyObject* args, PyObject* kwargs) {
+  Offsets offsets;
+  PyObject* bytes = find_bytes_lines(args, kwargs, offsets);
+  if (bytes == nullptr) return nullptr;
+  Py_DECREF(bytes);
+  return to_array(offsets);
+}
+
+template <PyObject* (*Function)(PyObject*, PyObject*, PyObject*)>
+PyCFunction with_keywords() {
+  return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(Function));
+}
+
 PyMethodDef methods[] = {
-    {"wrap", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(wrap)),
-     METH_VARARGS | METH_KEYWORDS, "wrap(text, width) -> list of str"},
-    {"wrap_bytes", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(wrap_bytes)),
-     METH_VARARGS | METH_KEYWORDS, "wrap_bytes(data, width) -> list of bytes"},
+    {"wrap", with_keywords<wrap>(), METH_VARARGS | METH_KEYWORDS,
+     "wrap(text, width) -> list of str"},
+    {"wrap_bytes", with_keywords<wrap_bytes>(), METH_VARARGS | METH_KEYWORDS,
+     "wrap_bytes(data, width) -> list of bytes"},
+    {"wrap_spans", with_keywords<wrap_spans>(), METH_VARARGS | METH_KEYWORDS,
+     "wrap_spans(text, width) -> array('Q') of start, end code point offsets"},
+    {"wrap_bytes_spans", with_keywords<wrap_bytes_spans>(), METH_VARARGS | METH_KEYWORDS,
+     "wrap_bytes_spans(data, width) -> array('Q') of start, end byte offsets"},
     {nullptr, nullptr, 0, nullptr},
 };
 
 PyModuleDef module = {
     PyModuleDef_HEAD_INIT,
     "brenlow_native_tools._speedups",
-    "wrap and wrap_bytes built from the library's sources",
+    "wrap, wrap_bytes, wrap_spans and wrap_bytes_spans built from the library's sources",
     0,
     methods,
     nullptr,
