@@ -194,8 +194,11 @@ def _locate(text, lines) -> array.array:
     """The start and end of each of ``lines`` in ``text`` (both str, or both
     bytes), in one forward pass. Lines are unchanged pieces of the text, in
     order, with only white space between them, so the first place at or after
-    the end of the line before where a line is found is where it lies (white
-    space cannot begin it); an empty line lies where the line before ended."""
+    the end of the line before where a line is found is where it lies: a
+    trimmed line starts with what white space cannot match, and a line cut
+    untrimmed out of a longer piece (which may be white space alone) follows
+    the line before it directly. An empty line lies where the line before
+    ended."""
     offsets = []
     end = 0
     for line in lines:
