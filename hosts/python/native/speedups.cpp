@@ -410,9 +410,11 @@ PyObject* wrap_bytes(PyObject*, PyObject* args, PyObject* kwargs) {
   return list;
 }
 
-// array.array and its frombytes, looked up on the first spans call (with
-// the GIL held, so once) and kept for the life of the process.
-PyObject* array_type = nullptr;
+// An empty array('Q') to copy and array.array.frombytes, made on the first
+// spans call (with the GIL held, so once) and kept for the life of the
+// process: copying the empty array (`empty * 1`) costs less than calling
+// the type, which parses its arguments.
+PyObject* empty_array = nullptr;
 PyObject* array_frombytes = nullptr;
 
 bool load_array() {
@@ -422,22 +424,27 @@ bool load_array() {
   PyObject* type = PyObject_GetAttrString(module, "array");
   Py_DECREF(module);
   if (type == nullptr) return false;
+  PyObject* empty = PyObject_CallFunction(type, "s", "Q");
   PyObject* frombytes = PyObject_GetAttrString(type, "frombytes");
-  if (frombytes == nullptr) {
-    Py_DECREF(type);
+  Py_DECREF(type);
+  if (empty == nullptr || frombytes == nullptr) {
+    Py_XDECREF(empty);
+    Py_XDECREF(frombytes);
     return false;
   }
-  array_type = type;
+  empty_array = empty;
   array_frombytes = frombytes;
   return true;
 }
 
-// The offsets as an array('Q'): one allocation of the array's own storage,
+// The offsets as an array('Q'): one allocation of the array's own storage
 // and one copy into it, through a view of the buffer (frombytes takes any
-// buffer; the array's constructor would iterate over a view).
+// buffer; the array's constructor would iterate over a view). The view
+// goes nowhere else, so it is gone with its last reference, before the
+// buffer is freed.
 PyObject* to_array(const Offsets& offsets) {
   if (!load_array()) return nullptr;
-  PyObject* array = PyObject_CallFunction(array_type, "s", "Q");
+  PyObject* array = PySequence_Repeat(empty_array, 1);
   if (array == nullptr || offsets.count == 0) return array;
   const auto size = static_cast<Py_ssize_t>(offsets.count * 2 * sizeof(std::uint64_t));
   PyObject* view =
@@ -447,17 +454,12 @@ PyObject* to_array(const Offsets& offsets) {
     return nullptr;
   }
   PyObject* done = PyObject_CallFunctionObjArgs(array_frombytes, array, view, nullptr);
-  // The view must not outlive the buffer, whoever else holds it.
-  PyObject* released = PyObject_CallMethod(view, "release", nullptr);
   Py_DECREF(view);
-  if (done == nullptr || released == nullptr) {
-    Py_XDECREF(done);
-    Py_XDECREF(released);
+  if (done == nullptr) {
     Py_DECREF(array);
     return nullptr;
   }
   Py_DECREF(done);
-  Py_DECREF(released);
   return array;
 }
 
