@@ -57,8 +57,8 @@ try:
 except ImportError:  # a copy of the source folder rather than a built package
     __version__ = "0+unknown"
 
-__all__ = ["wrap", "wrap_bytes", "wrap_spans", "wrap_bytes_spans", "WrappedLines", "LIBRARY_ENV", "CTYPES_ENV", "BACKEND",
-           "__version__"]
+__all__ = ["wrap", "wrap_bytes", "wrap_spans", "wrap_bytes_spans", "WrappedLines", "LIBRARY_ENV",
+           "CTYPES_ENV", "BACKEND", "__version__"]
 
 LIBRARY_ENV = "BRENLOW_NATIVE_TOOLS_LIBRARY"
 CTYPES_ENV = "BRENLOW_NATIVE_TOOLS_CTYPES"
