@@ -6,15 +6,18 @@ process, for each text of TEXTS.tsv (written by texts.py):
   with it once made, so this is the cost of wrapping a str again);
 * wrap_new_str: wrap(str) on a str never wrapped before, each call;
 * wrap_bytes: wrap_bytes(bytes);
+* wrap_spans, wrap_bytes_spans: the same lines as start and end offsets in
+  one array('Q'), of the same str and of the same bytes;
 * ctypes_wrap, ctypes_wrap_bytes: the same through the ctypes path, which a
   package without the extension module takes;
 * peer: a plain pure-Python wrapper of bytes, cut at the last space that
   fits without splitting a UTF-8 sequence (bytes.rfind): what one writes
   without the library.
 
-With --threads TEXT, instead: wrap(str) and wrap_bytes(bytes) of TEXT on 1,
-2 and 4 threads at once, as wall-clock nanoseconds per call over all threads
-(the calls "wrap/threads=N" and "wrap_bytes/threads=N"), each thread a batch
+With --threads TEXT, instead: wrap(str), wrap_bytes(bytes), wrap_spans(str)
+and wrap_bytes_spans(bytes) of TEXT on 1, 2 and 4 threads at once, as
+wall-clock nanoseconds per call over all threads (the calls
+"wrap/threads=N", "wrap_bytes/threads=N" and so on), each thread a batch
 of calls, the thread counts by turns; their throughput against 1 thread is
 what the GIL lets through. Rows: host<TAB>call<TAB>text<TAB>bytes<TAB>width<TAB>median_ns.
 
@@ -132,7 +135,9 @@ def main() -> int:
             if name != options.threads:
                 continue
             for call, function, argument in (("wrap", bnt.wrap, text),
-                                             ("wrap_bytes", bnt.wrap_bytes, data)):
+                                             ("wrap_bytes", bnt.wrap_bytes, data),
+                                             ("wrap_spans", bnt.wrap_spans, text),
+                                             ("wrap_bytes_spans", bnt.wrap_bytes_spans, data)):
                 # Each thread makes a whole batch of calls, so that starting
                 # and joining the threads is a small part of the time.
                 calls = calls_per_batch(timed(function, (argument, width), 1))
@@ -148,6 +153,8 @@ def main() -> int:
         calls = [
             ("wrap", bnt.wrap, (text, width)),
             ("wrap_bytes", bnt.wrap_bytes, (data, width)),
+            ("wrap_spans", bnt.wrap_spans, (text, width)),
+            ("wrap_bytes_spans", bnt.wrap_bytes_spans, (data, width)),
             ("ctypes_wrap", bnt._ctypes_wrap, (text, width)),
             ("ctypes_wrap_bytes", bnt._ctypes_wrap_bytes, (data, width)),
             ("peer", peer, (data, width)),

@@ -25,9 +25,9 @@
 # BENCH_REPETITIONS (default 7) sets the timed batches of about 20 ms per
 # median, BENCH_CPU (default 1) the processor, BENCH_HOSTS (default
 # "python node csharp") the hosts beside C, for instance BENCH_HOSTS=csharp
-# for the C# rows alone (then only what that host needs is built). Everything it makes stays in
-# BUILD_DIR/host-bench/: the rows, round-N.tsv and threads.tsv, and the table,
-# host-performance.md.
+# for the C# rows alone (then only what that host needs is built).
+# Everything it makes stays in BUILD_DIR/host-bench/: the rows,
+# round-N.tsv and threads.tsv, and the table, host-performance.md.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)

@@ -1,12 +1,16 @@
-// brenlow_native_tools._speedups: wrap and wrap_bytes as a CPython extension
-// built from the library's own sources, on the limited API of 3.9 (one
-// abi3 module for every later CPython).
+// brenlow_native_tools._speedups: wrap and wrap_bytes, and wrap_spans and
+// wrap_bytes_spans, as a CPython extension built from the library's own
+// sources, on the limited API of 3.9 (one abi3 module for every later
+// CPython).
 //
 // The lines are found as spans of the UTF-8 text (lib/line_spans.h) with
 // the GIL released for texts long enough to pay for it; each line of the
 // result is then a slice of the input: of the bytes for wrap_bytes, of the
 // str itself (by code point offsets) for wrap, so nothing is decoded per
-// line. Errors are those of the ctypes path in __init__.py, word for word.
+// line. The spans calls hand back only where the lines lie, start and end
+// of each in one array('Q'), so that nothing is made per line and all but
+// the argument parsing and the one array runs with the GIL released.
+// Errors are those of the ctypes path in __init__.py, word for word.
 //
 // Built like the library: no exceptions, no RTTI, nothing of the C++
 // runtime, so the module needs libc and the Python API only.
@@ -32,6 +36,13 @@
 extern "C" PyAPI_FUNC(const char*) PyUnicode_AsUTF8AndSize(PyObject* unicode, Py_ssize_t* size);
 #endif
 
+// PyMemoryView_FromMemory is in the stable ABI from 3.3 on, the name of its
+// flag only from 3.11 (the buffer interface's header); the value is the
+// same in every CPython 3.
+#ifndef PyBUF_READ
+#define PyBUF_READ 0x100
+#endif
+
 namespace {
 
 constexpr unsigned long long kWidthMax = 0xFFFFFFFFull;
@@ -40,9 +51,12 @@ constexpr unsigned long long kWidthMax = 0xFFFFFFFFull;
 constexpr Py_ssize_t kReleaseGilFrom = 4096;
 constexpr std::size_t kLocalSpans = 64;
 
+// A line: where it lies in the UTF-8 text, and in code points.
 struct Span {
   Py_ssize_t start;
   Py_ssize_t length;
+  Py_ssize_t code_point_start;
+  Py_ssize_t code_points;
 };
 
 // The spans of one call: a few in place, more from malloc (usable without
@@ -61,7 +75,7 @@ struct Spans {
     if (items != local) std::free(items);
   }
 
-  void push(Py_ssize_t start, Py_ssize_t length) noexcept {
+  void push(const Span& span) noexcept {
     if (count == capacity) {
       if (failed) return;
       const std::size_t grown = capacity * 2;
@@ -75,30 +89,88 @@ struct Spans {
       items = static_cast<Span*>(block);
       capacity = grown;
     }
-    items[count++] = {start, length};
+    items[count++] = span;
   }
 };
 
-// Code points in `bytes` bytes of well-formed UTF-8: the bytes that are not
-// continuation bytes (10xxxxxx, below -64 as signed bytes), counted 16 at a
-// time with SSE2 on x86-64, eight at a time elsewhere.
-Py_ssize_t code_points(const unsigned char* p, std::size_t bytes) noexcept {
+// The lines of one call as start and end offsets, interleaved, in one
+// buffer that becomes the array of wrap_spans: a few in place, more from
+// malloc (usable without the GIL). `count` is the number of lines.
+struct Offsets {
+  std::uint64_t local[2 * kLocalSpans];
+  std::uint64_t* items = local;
+  std::size_t count = 0;
+  std::size_t capacity = kLocalSpans;
+  bool failed = false;
+
+  Offsets() = default;
+  Offsets(const Offsets&) = delete;
+  Offsets& operator=(const Offsets&) = delete;
+  ~Offsets() {
+    if (items != local) std::free(items);
+  }
+
+  void push(const Span& span) noexcept {
+    if (count == capacity) {
+      if (failed) return;
+      const std::size_t grown = capacity * 2;
+      const std::size_t size = grown * 2 * sizeof(std::uint64_t);
+      void* block = items == local ? std::malloc(size) : std::realloc(items, size);
+      if (block == nullptr) {
+        failed = true;
+        return;
+      }
+      if (items == local) std::memcpy(block, local, sizeof local);
+      items = static_cast<std::uint64_t*>(block);
+      capacity = grown;
+    }
+    const auto start = static_cast<std::uint64_t>(span.code_point_start);
+    items[2 * count] = start;
+    items[2 * count + 1] = start + static_cast<std::uint64_t>(span.code_points);
+    ++count;
+  }
+};
+
+// Code points in `bytes` bytes of well-formed UTF-8 at `p`: the bytes that
+// are not continuation bytes (10xxxxxx, below -64 as signed bytes), counted
+// 16 at a time with SSE2 on x86-64, eight at a time elsewhere. `readable`
+// (at least `bytes`) is how many bytes from `p` may be read, so that the
+// last few bytes of a line take one block read past it, the lanes beyond
+// the line masked off, rather than a loop of their own.
+Py_ssize_t code_points(const unsigned char* p, std::size_t bytes, std::size_t readable) noexcept {
   Py_ssize_t n = static_cast<Py_ssize_t>(bytes);
   std::size_t i = 0;
 #if defined(__SSE2__)
+  // 16 0xFF, then 16 zeros: from kFirst + 16 - r, the first r lanes set.
+  alignas(16) static constexpr unsigned char kFirst[32] = {
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0,    0,
+      0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
   const __m128i below = _mm_set1_epi8(-64);
-  while (bytes - i >= 16) {
+  const __m128i zero = _mm_setzero_si128();
+  for (;;) {
     // Each lane counts down once per continuation byte: at most 255 blocks
     // before the lanes are summed.
-    __m128i lanes = _mm_setzero_si128();
-    for (int block = 0; block < 255 && bytes - i >= 16; ++block, i += 16) {
+    __m128i lanes = zero;
+    int block = 0;
+    for (; block < 255 && bytes - i >= 16; ++block, i += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
       lanes = _mm_sub_epi8(lanes, _mm_cmplt_epi8(v, below));
     }
-    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    const bool tail = block < 255 && i < bytes && readable - i >= 16;
+    if (tail) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i keep =
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirst + 16 - (bytes - i)));
+      lanes = _mm_sub_epi8(lanes, _mm_and_si128(_mm_cmplt_epi8(v, below), keep));
+      i = bytes;
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, zero);
     n -= _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    if (block < 255) break;
   }
 #else
+  (void)readable;
   constexpr std::uint64_t kHigh = 0x8080808080808080ull;
   for (; bytes - i >= 8; i += 8) {
     std::uint64_t word;
@@ -113,31 +185,45 @@ Py_ssize_t code_points(const unsigned char* p, std::size_t bytes) noexcept {
   return n;
 }
 
+enum class Found { kLines, kNul, kMalformed };
+
 // Fills `spans` with the lines of the NUL-terminated `text` (`size` bytes
-// before the NUL); in code points when `in_code_points`, else in bytes.
-// False when the text is not well-formed UTF-8.
-bool find_lines(const char* text, Py_ssize_t size, std::uint32_t width, bool in_code_points,
-                Spans& spans) noexcept {
+// before the NUL), with their code point offsets when `in_code_points`
+// (else those are the byte offsets). kNul when the text holds a NUL before
+// `size`, kMalformed when it is not well-formed UTF-8. All of it, the scan
+// for a NUL too, runs with the GIL released for a long text: the text
+// cannot change meanwhile (the caller holds a bytes object or a str).
+template <class Sink>
+Found find_lines(const char* text, Py_ssize_t size, std::uint32_t width, bool in_code_points,
+                 Sink& spans) noexcept {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+  // The NUL after the text may be read too.
+  const std::size_t readable = static_cast<std::size_t>(size) + 1;
   std::size_t byte_at = 0;
   Py_ssize_t code_point_at = 0;
   auto visit = [&](std::size_t offset, std::size_t length) {
+    const auto start = static_cast<Py_ssize_t>(offset);
+    const auto bytes_long = static_cast<Py_ssize_t>(length);
     if (!in_code_points) {
-      spans.push(static_cast<Py_ssize_t>(offset), static_cast<Py_ssize_t>(length));
+      spans.push({start, bytes_long, start, bytes_long});
       return;
     }
-    code_point_at += code_points(bytes + byte_at, offset - byte_at);
-    const Py_ssize_t line = code_points(bytes + offset, length);
-    spans.push(code_point_at, line);
+    code_point_at += code_points(bytes + byte_at, offset - byte_at, readable - byte_at);
+    const Py_ssize_t line = code_points(bytes + offset, length, readable - offset);
+    spans.push({start, bytes_long, code_point_at, line});
     code_point_at += line;
     byte_at = offset + length;
   };
-  if (size < kReleaseGilFrom) return brenlow::for_each_line_span(text, width, visit);
-  bool ok;
+  auto find = [&] {
+    if (std::memchr(text, 0, static_cast<std::size_t>(size)) != nullptr) return Found::kNul;
+    return brenlow::for_each_line_span(text, width, visit) ? Found::kLines : Found::kMalformed;
+  };
+  if (size < kReleaseGilFrom) return find();
+  Found found;
   Py_BEGIN_ALLOW_THREADS;
-  ok = brenlow::for_each_line_span(text, width, visit);
+  found = find();
   Py_END_ALLOW_THREADS;
-  return ok;
+  return found;
 }
 
 // type(object).__name__, for messages.
@@ -170,7 +256,8 @@ bool read_width(PyObject* width, std::uint32_t& out) {
   return true;
 }
 
-bool too_many_lines(const Spans& spans) {
+template <class Sink>
+bool too_many_lines(const Sink& spans) {
   if (spans.failed) {
     PyErr_NoMemory();
     return true;
@@ -197,7 +284,11 @@ bool unpack(PyObject* args, PyObject* kwargs, const char* first_name, PyObject*&
   return PyArg_ParseTupleAndKeywords(args, kwargs, kFormat, names, &first, &width) != 0;
 }
 
-PyObject* wrap(PyObject*, PyObject* args, PyObject* kwargs) {
+// wrap's and wrap_spans' arguments checked and the lines of the str found
+// into `spans`: the str (borrowed from `args`), or null with an exception
+// set.
+template <class Sink>
+PyObject* find_str_lines(PyObject* args, PyObject* kwargs, Sink& spans) {
   PyObject* text;
   PyObject* width_object;
   if (!unpack(args, kwargs, "text", text, width_object)) return nullptr;
@@ -220,33 +311,25 @@ PyObject* wrap(PyObject*, PyObject* args, PyObject* kwargs) {
     }
     return nullptr;
   }
-  if (std::memchr(data, 0, static_cast<std::size_t>(size)) != nullptr) {
+  // An ASCII str's code points are its bytes.
+  const Found found = find_lines(data, size, width, size != length, spans);
+  if (found == Found::kNul) {
     PyErr_SetString(PyExc_ValueError, "embedded null character");
     return nullptr;
   }
-  Spans spans;
-  // An ASCII str's code points are its bytes.
-  const bool ok = find_lines(data, size, width, size != length, spans);
-  if (!ok) {
+  if (found == Found::kMalformed) {
     PyErr_SetString(PyExc_SystemError, "a str encoded to ill-formed UTF-8");
     return nullptr;
   }
   if (too_many_lines(spans)) return nullptr;
-  PyObject* list = PyList_New(static_cast<Py_ssize_t>(spans.count));
-  if (list == nullptr) return nullptr;
-  for (std::size_t i = 0; i < spans.count; ++i) {
-    const Span& span = spans.items[i];
-    PyObject* line = PyUnicode_Substring(text, span.start, span.start + span.length);
-    if (line == nullptr) {
-      Py_DECREF(list);
-      return nullptr;
-    }
-    PyList_SetItem(list, static_cast<Py_ssize_t>(i), line);
-  }
-  return list;
+  return text;
 }
 
-PyObject* wrap_bytes(PyObject*, PyObject* args, PyObject* kwargs) {
+// wrap_bytes' and wrap_bytes_spans' arguments checked and the lines of the
+// data found into `spans`: the data as bytes (a new reference), or null
+// with an exception set.
+template <class Sink>
+PyObject* find_bytes_lines(PyObject* args, PyObject* kwargs, Sink& spans) {
   PyObject* data_object;
   PyObject* width_object;
   if (!unpack(args, kwargs, "data", data_object, width_object)) return nullptr;
@@ -264,11 +347,10 @@ PyObject* wrap_bytes(PyObject*, PyObject* args, PyObject* kwargs) {
   if (bytes == nullptr) return nullptr;
   const char* data = PyBytes_AsString(bytes);
   const Py_ssize_t size = PyBytes_Size(bytes);
-  PyObject* list = nullptr;
-  Spans spans;
-  if (std::memchr(data, 0, static_cast<std::size_t>(size)) != nullptr) {
+  const Found found = find_lines(data, size, width, false, spans);
+  if (found == Found::kNul) {
     PyErr_SetString(PyExc_ValueError, "embedded null byte");
-  } else if (!find_lines(data, size, width, false, spans)) {
+  } else if (found == Found::kMalformed) {
     // Python's decoder raises the UnicodeDecodeError, with the offset.
     PyObject* decoded = PyUnicode_DecodeUTF8(data, size, "strict");
     if (decoded != nullptr) {
@@ -276,40 +358,146 @@ PyObject* wrap_bytes(PyObject*, PyObject* args, PyObject* kwargs) {
       PyErr_SetString(PyExc_SystemError, "the library refused well-formed UTF-8");
     }
   } else if (!too_many_lines(spans)) {
-    list = PyList_New(static_cast<Py_ssize_t>(spans.count));
-    for (std::size_t i = 0; list != nullptr && i < spans.count; ++i) {
-      const Span& span = spans.items[i];
-      PyObject* line;
-      if (span.length == size && PyBytes_CheckExact(bytes)) {
-        Py_INCREF(bytes);
-        line = bytes;
-      } else {
-        line = PyBytes_FromStringAndSize(data + span.start, span.length);
-      }
-      if (line == nullptr) {
-        Py_DECREF(list);
-        list = nullptr;
-        break;
-      }
-      PyList_SetItem(list, static_cast<Py_ssize_t>(i), line);
+    return bytes;
+  }
+  Py_DECREF(bytes);
+  return nullptr;
+}
+
+PyObject* wrap(PyObject*, PyObject* args, PyObject* kwargs) {
+  Spans spans;
+  PyObject* text = find_str_lines(args, kwargs, spans);
+  if (text == nullptr) return nullptr;
+  PyObject* list = PyList_New(static_cast<Py_ssize_t>(spans.count));
+  if (list == nullptr) return nullptr;
+  for (std::size_t i = 0; i < spans.count; ++i) {
+    const Span& span = spans.items[i];
+    PyObject* line =
+        PyUnicode_Substring(text, span.code_point_start, span.code_point_start + span.code_points);
+    if (line == nullptr) {
+      Py_DECREF(list);
+      return nullptr;
     }
+    PyList_SetItem(list, static_cast<Py_ssize_t>(i), line);
+  }
+  return list;
+}
+
+PyObject* wrap_bytes(PyObject*, PyObject* args, PyObject* kwargs) {
+  Spans spans;
+  PyObject* bytes = find_bytes_lines(args, kwargs, spans);
+  if (bytes == nullptr) return nullptr;
+  const char* data = PyBytes_AsString(bytes);
+  const Py_ssize_t size = PyBytes_Size(bytes);
+  PyObject* list = PyList_New(static_cast<Py_ssize_t>(spans.count));
+  for (std::size_t i = 0; list != nullptr && i < spans.count; ++i) {
+    const Span& span = spans.items[i];
+    PyObject* line;
+    if (span.length == size && PyBytes_CheckExact(bytes)) {
+      Py_INCREF(bytes);
+      line = bytes;
+    } else {
+      line = PyBytes_FromStringAndSize(data + span.start, span.length);
+    }
+    if (line == nullptr) {
+      Py_DECREF(list);
+      list = nullptr;
+      break;
+    }
+    PyList_SetItem(list, static_cast<Py_ssize_t>(i), line);
   }
   Py_DECREF(bytes);
   return list;
 }
 
+// An empty array('Q') to copy and array.array.frombytes, made on the first
+// spans call (with the GIL held, so once) and kept for the life of the
+// process: copying the empty array (`empty * 1`) costs less than calling
+// the type, which parses its arguments.
+PyObject* empty_array = nullptr;
+PyObject* array_frombytes = nullptr;
+
+bool load_array() {
+  if (array_frombytes != nullptr) return true;
+  PyObject* module = PyImport_ImportModule("array");
+  if (module == nullptr) return false;
+  PyObject* type = PyObject_GetAttrString(module, "array");
+  Py_DECREF(module);
+  if (type == nullptr) return false;
+  PyObject* empty = PyObject_CallFunction(type, "s", "Q");
+  PyObject* frombytes = PyObject_GetAttrString(type, "frombytes");
+  Py_DECREF(type);
+  if (empty == nullptr || frombytes == nullptr) {
+    Py_XDECREF(empty);
+    Py_XDECREF(frombytes);
+    return false;
+  }
+  empty_array = empty;
+  array_frombytes = frombytes;
+  return true;
+}
+
+// The offsets as an array('Q'): one allocation of the array's own storage
+// and one copy into it, through a view of the buffer (frombytes takes any
+// buffer; the array's constructor would iterate over a view). The view
+// goes nowhere else, so it is gone with its last reference, before the
+// buffer is freed.
+PyObject* to_array(const Offsets& offsets) {
+  if (!load_array()) return nullptr;
+  PyObject* array = PySequence_Repeat(empty_array, 1);
+  if (array == nullptr || offsets.count == 0) return array;
+  const auto size = static_cast<Py_ssize_t>(offsets.count * 2 * sizeof(std::uint64_t));
+  PyObject* view =
+      PyMemoryView_FromMemory(reinterpret_cast<char*>(offsets.items), size, PyBUF_READ);
+  if (view == nullptr) {
+    Py_DECREF(array);
+    return nullptr;
+  }
+  PyObject* done = PyObject_CallFunctionObjArgs(array_frombytes, array, view, nullptr);
+  Py_DECREF(view);
+  if (done == nullptr) {
+    Py_DECREF(array);
+    return nullptr;
+  }
+  Py_DECREF(done);
+  return array;
+}
+
+PyObject* wrap_spans(PyObject*, PyObject* args, PyObject* kwargs) {
+  Offsets offsets;
+  if (find_str_lines(args, kwargs, offsets) == nullptr) return nullptr;
+  return to_array(offsets);
+}
+
+PyObject* wrap_bytes_spans(PyObject*, PyObject* args, PyObject* kwargs) {
+  Offsets offsets;
+  PyObject* bytes = find_bytes_lines(args, kwargs, offsets);
+  if (bytes == nullptr) return nullptr;
+  Py_DECREF(bytes);
+  return to_array(offsets);
+}
+
+template <PyObject* (*Function)(PyObject*, PyObject*, PyObject*)>
+PyCFunction with_keywords() {
+  return reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(Function));
+}
+
 PyMethodDef methods[] = {
-    {"wrap", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(wrap)),
-     METH_VARARGS | METH_KEYWORDS, "wrap(text, width) -> list of str"},
-    {"wrap_bytes", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(wrap_bytes)),
-     METH_VARARGS | METH_KEYWORDS, "wrap_bytes(data, width) -> list of bytes"},
+    {"wrap", with_keywords<wrap>(), METH_VARARGS | METH_KEYWORDS,
+     "wrap(text, width) -> list of str"},
+    {"wrap_bytes", with_keywords<wrap_bytes>(), METH_VARARGS | METH_KEYWORDS,
+     "wrap_bytes(data, width) -> list of bytes"},
+    {"wrap_spans", with_keywords<wrap_spans>(), METH_VARARGS | METH_KEYWORDS,
+     "wrap_spans(text, width) -> array('Q') of start, end code point offsets"},
+    {"wrap_bytes_spans", with_keywords<wrap_bytes_spans>(), METH_VARARGS | METH_KEYWORDS,
+     "wrap_bytes_spans(data, width) -> array('Q') of start, end byte offsets"},
     {nullptr, nullptr, 0, nullptr},
 };
 
 PyModuleDef module = {
     PyModuleDef_HEAD_INIT,
     "brenlow_native_tools._speedups",
-    "wrap and wrap_bytes built from the library's sources",
+    "wrap, wrap_bytes, wrap_spans and wrap_bytes_spans built from the library's sources",
     0,
     methods,
     nullptr,

@@ -1,6 +1,6 @@
 """Checks that the installed Python package leaks no memory: after a warm-up,
-many calls of wrap and wrap_bytes (and of the error paths) leave the resident
-set size flat within a bound. Then it shows that the check would see a leak:
+many calls of wrap, wrap_bytes, wrap_spans and wrap_bytes_spans (and of
+the error paths) leave the resident set size flat within a bound. Then it shows that the check would see a leak:
 calls that never release their record must cross the same bound.
 
     build/venv/bin/python tests/hosts/python/leak_check.py
@@ -32,6 +32,7 @@ MALFORMED = DATA[:40] + b"\xc0\xaf" + DATA[40:]
 # Long enough for the extension to release the GIL and keep its spans on
 # the heap.
 LONG = TEXT * 20
+LONG_DATA = LONG.encode("utf-8")
 
 
 def resident() -> int:
@@ -43,8 +44,20 @@ def resident() -> int:
 def iteration(i: int) -> None:
     bnt.wrap(TEXT, WIDTH)
     bnt.wrap_bytes(DATA, WIDTH)
+    bnt.wrap_spans(TEXT, WIDTH)
+    bnt.wrap_bytes_spans(DATA, WIDTH)
     if i % 8 == 0:
         bnt.wrap(LONG, WIDTH)
+        bnt.wrap_spans(LONG, WIDTH)
+        bnt.wrap_bytes_spans(LONG_DATA, WIDTH)
+        try:
+            bnt.wrap_bytes_spans(MALFORMED, WIDTH)
+        except UnicodeDecodeError:
+            pass
+        try:
+            bnt.wrap_spans(TEXT + "\0", WIDTH)
+        except ValueError:
+            pass
         try:
             bnt.wrap_bytes(MALFORMED, WIDTH)
         except UnicodeDecodeError:
@@ -69,7 +82,7 @@ def main() -> int:
         for i in range(PER_ROUND):
             iteration(i)
         readings.append(resident() - baseline)
-    calls = ROUNDS * PER_ROUND * 2
+    calls = ROUNDS * PER_ROUND * 4
     growth = max(readings)
     print(f"{len(DATA)}-byte text, {lines} lines at width {WIDTH}; baseline "
           f"{baseline >> 10} KiB after {WARM_UP} warm-up iterations")

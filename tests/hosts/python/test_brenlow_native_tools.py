@@ -20,6 +20,7 @@ import importlib
 import importlib.metadata
 import os
 import pkgutil
+import random
 import re
 import shutil
 import subprocess
@@ -350,6 +351,64 @@ class Backends(unittest.TestCase):
         for thread in threads:
             thread.join()
         self.assertEqual(failures, [])
+
+
+class LongTexts(unittest.TestCase):
+    """Texts of 4 KiB and more, which the extension wraps with the GIL
+    released: the same errors as short ones wherever the fault lies, and the
+    same lines however their code points fall in the blocks they are
+    counted in."""
+
+    BASE = "ab cd " * 1000  # 6000 bytes of ASCII
+
+    def test_nul_anywhere(self):
+        for at in (0, 15, 4095, 4096, len(self.BASE) - 1, len(self.BASE)):
+            text = self.BASE[:at] + "\0" + self.BASE[at:]
+            with self.subTest(at=at):
+                with self.assertRaisesRegex(ValueError, "^embedded null character$"):
+                    bnt.wrap(text, 10)
+                with self.assertRaisesRegex(ValueError, "^embedded null byte$"):
+                    bnt.wrap_bytes(text.encode("utf-8"), 10)
+        with self.assertRaisesRegex(ValueError, "^embedded null byte$"):
+            bnt.wrap_bytes(self.BASE.encode("utf-8") + b"\xff\0", 10)  # the NUL first
+
+    def test_malformed_anywhere(self):
+        data = self.BASE.encode("utf-8")
+        for at in (0, 4100, len(data)):
+            bad = data[:at] + b"\xe6\x97" + data[at:]
+            with self.subTest(at=at):
+                with self.assertRaises(UnicodeDecodeError) as caught:
+                    bnt.wrap_bytes(bad, 10)
+                self.assertEqual((caught.exception.start, caught.exception.end), (at, at + 2))
+
+    def assert_same_lines(self, got, want):
+        # The first difference only: a diff of thousands of lines takes long.
+        first = next((i for i, (a, b) in enumerate(zip(got, want)) if a != b), None)
+        if first is not None:
+            self.fail(f"line {first}: {got[first]!r} != {want[first]!r}")
+        self.assertEqual(len(got), len(want))
+
+    def test_lines_of_every_width_of_character(self):
+        # Words of one- to four-byte characters (and a combining mark), so
+        # that lines start and end at every offset of a 16-byte block, with
+        # lines longer than 255 such blocks at the widest width.
+        pool = ["a", "b", "\u00e9", "\u0436", "\u65e5", "\U0001f600", "\u0301", "\u00a0"]
+        chance = random.Random(19)
+        words = ["".join(chance.choice(pool) for _ in range(chance.randint(1, 23)))
+                 for _ in range(1500)]
+        text = "".join(word + chance.choice((" ", " ", " ", "\n", "  ")) for word in words)
+        text += "z"  # a last line of one byte, at the very end of the text
+        data = text.encode("utf-8")
+        self.assertGreater(len(data), 20_000)
+        for width in (1, 3, 7, 16, 17, 31, 33, 80, 5000):
+            with self.subTest(width=width):
+                want = bnt._ctypes_wrap_bytes(data, width)
+                self.assert_same_lines(bnt.wrap_bytes(data, width), want)
+                lines = bnt.wrap(text, width)
+                self.assert_same_lines(lines, [line.decode("utf-8") for line in want])
+                self.assertEqual({type(line) for line in lines}, {str})
+                short = text[:1000]  # wrapped with the GIL held
+                self.assertEqual(bnt.wrap(short, width), bnt._ctypes_wrap(short, width))
 
 
 class FakeLibrary:

@@ -36,10 +36,15 @@ Nothing is dropped without a word:
   ill-formed sequence (``error.start``).
 * A text that would make more than 2**32-1 lines, the most a record can hold,
   raises ``OverflowError``.
+
+``wrap_spans`` and ``wrap_bytes_spans`` give the same lines as where they
+lie in the input, with the same errors: one ``array.array('Q')`` of start and
+end offsets, so that no object is made per line.
 """
 
 from __future__ import annotations
 
+import array
 import ctypes
 import ctypes.util
 import os
@@ -52,8 +57,8 @@ try:
 except ImportError:  # a copy of the source folder rather than a built package
     __version__ = "0+unknown"
 
-__all__ = ["wrap", "wrap_bytes", "WrappedLines", "LIBRARY_ENV", "CTYPES_ENV", "BACKEND",
-           "__version__"]
+__all__ = ["wrap", "wrap_bytes", "wrap_spans", "wrap_bytes_spans", "WrappedLines", "LIBRARY_ENV",
+           "CTYPES_ENV", "BACKEND", "__version__"]
 
 LIBRARY_ENV = "BRENLOW_NATIVE_TOOLS_LIBRARY"
 CTYPES_ENV = "BRENLOW_NATIVE_TOOLS_CTYPES"
@@ -185,22 +190,72 @@ def _ctypes_wrap_bytes(data: BytesLike, width: int) -> list[bytes]:
     return _call(data, width)
 
 
+def _locate(text, lines) -> array.array:
+    """The start and end of each of ``lines`` in ``text`` (both str, or both
+    bytes), in one forward pass. Lines are unchanged pieces of the text, in
+    order, with only white space between them, so the first place at or after
+    the end of the line before where a line is found is where it lies: a
+    trimmed line starts with what white space cannot match, and a line cut
+    untrimmed out of a longer piece (which may be white space alone) follows
+    the line before it directly. An empty line lies where the line before
+    ended."""
+    offsets = []
+    end = 0
+    for line in lines:
+        if line:
+            start = text.find(line, end)
+            if start < 0:
+                raise RuntimeError(f"the library returned a line that is not in the text: {line!r}")
+            end = start + len(line)
+            offsets += (start, end)
+        else:
+            offsets += (end, end)
+    return array.array("Q", offsets)
+
+
+def _ctypes_wrap_spans(text: str, width: int) -> array.array:
+    if not isinstance(text, str):
+        raise TypeError(f"text must be a str, not {type(text).__name__} (see wrap_bytes)")
+    _check_width(width)
+    if "\0" in text:
+        raise ValueError("embedded null character")
+    data = text.encode("utf-8")
+    lines = _call(data, width)
+    if len(data) == len(text):  # ASCII: its bytes are its code points
+        return _locate(data, lines)
+    return _locate(text, list(map(bytes.decode, lines)))
+
+
+def _ctypes_wrap_bytes_spans(data: BytesLike, width: int) -> array.array:
+    if not isinstance(data, (bytes, bytearray, memoryview)):
+        raise TypeError(f"data must be bytes-like, not {type(data).__name__}")
+    _check_width(width)
+    data = bytes(data)
+    if b"\0" in data:
+        raise ValueError("embedded null byte")
+    return _locate(data, _call(data, width))
+
+
+_CTYPES = ("ctypes", _ctypes_wrap, _ctypes_wrap_bytes, _ctypes_wrap_spans,
+           _ctypes_wrap_bytes_spans)
+
+
 def _choose_backend():
     if os.environ.get(CTYPES_ENV, "") not in ("", "0"):
-        return "ctypes", _ctypes_wrap, _ctypes_wrap_bytes
+        return _CTYPES
     try:
-        from ._speedups import wrap as fast_wrap, wrap_bytes as fast_wrap_bytes
+        from ._speedups import wrap, wrap_bytes, wrap_bytes_spans, wrap_spans
     except ModuleNotFoundError as error:
         # Not built (a Windows wheel, a copy of this folder). One that is
         # there but does not load is an error, not a reason to go slowly.
         if error.name != __name__ + "._speedups":
             raise
-        return "ctypes", _ctypes_wrap, _ctypes_wrap_bytes
-    return "extension", fast_wrap, fast_wrap_bytes
+        return _CTYPES
+    return "extension", wrap, wrap_bytes, wrap_spans, wrap_bytes_spans
 
 
 #: "extension" or "ctypes": the way this process calls the library.
-BACKEND, _wrap, _wrap_bytes = _choose_backend()
+BACKEND, _wrap, _wrap_bytes, _wrap_spans, _wrap_bytes_spans = _choose_backend()
 
 
 def wrap(text: str, width: int) -> list[str]:
@@ -221,3 +276,29 @@ def wrap_bytes(data: BytesLike, width: int) -> list[bytes]:
     UnicodeDecodeError, with the offset of the first ill-formed sequence, for
     data that is not well-formed UTF-8."""
     return _wrap_bytes(data, width)
+
+
+def wrap_spans(text: str, width: int) -> array.array:
+    """The lines of ``wrap(text, width)`` as where they lie in ``text``: an
+    ``array.array('Q')`` of two code point offsets a line, start and end
+    (``start0, end0, start1, end1, ...``), so that ``text[start:end]`` is the
+    line. An empty line has ``start == end``, where the line before it ended
+    (0 for the first).
+
+    Makes no object per line, and with the extension module holds the GIL
+    only to read the arguments and to make the array. Raises what ``wrap``
+    raises, for the same inputs."""
+    return _wrap_spans(text, width)
+
+
+def wrap_bytes_spans(data: BytesLike, width: int) -> array.array:
+    """The lines of ``wrap_bytes(data, width)`` as where they lie in ``data``:
+    an ``array.array('Q')`` of two byte offsets a line, start and end
+    (``start0, end0, start1, end1, ...``), so that ``data[start:end]`` is the
+    line. An empty line has ``start == end``, where the line before it ended
+    (0 for the first).
+
+    Makes no object per line, and with the extension module holds the GIL
+    only to read the arguments and to make the array. Raises what
+    ``wrap_bytes`` raises, for the same inputs."""
+    return _wrap_bytes_spans(data, width)
