@@ -25,7 +25,8 @@
 # BENCH_REPETITIONS (default 7) sets the timed batches of about 20 ms per
 # median, BENCH_CPU (default 1) the processor. Everything it makes stays in
 # BUILD_DIR/host-bench/: the rows, round-N.tsv and threads.tsv, and the table,
-# host-performance.md.
+# host-performance.md. BENCH_HOSTS (default "python node csharp") picks the
+# hosts to build and run beside the C call, e.g. BENCH_HOSTS=node.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -35,7 +36,9 @@ out=$build/host-bench
 repetitions=${BENCH_REPETITIONS:-7}
 rounds=${BENCH_ROUNDS:-3}
 cpu=${BENCH_CPU:-1}
+hosts=${BENCH_HOSTS:-python node csharp}
 mkdir -p "$out"
+wanted() { [[ " $hosts " == *" $1 "* ]]; }
 
 # The C baseline, on the build's library.
 cmake --build "$build" --target brenlow_native_tools >/dev/null
@@ -48,6 +51,7 @@ texts=$out/texts/texts.tsv
 
 # Python: the package as a user installs it (the extension module with it),
 # with BENCH_PYTHON, else the first python3 that can build it offline.
+if wanted python; then
 python=${BENCH_PYTHON:-}
 for candidate in python3 /usr/bin/python3; do
   if [[ -z $python ]] && "$candidate" -c 'import setuptools, wheel, venv' 2>/dev/null; then
@@ -58,10 +62,12 @@ done
 rm -rf "$out/venv"
 "$python" -m venv --system-site-packages "$out/venv"
 "$out/venv/bin/pip" install --quiet --no-build-isolation --no-deps "$root/hosts/python" >&2
+fi
 
 # Node.js: the npm package packed (around the build's library) and installed
 # into an empty project, as docs/javascript.md does; the peer, word-wrap,
 # from this folder's package-lock.json with npm ci.
+if wanted node; then
 rm -rf "$out/node"
 mkdir -p "$out/node/project" "$out/node/peers"
 BRENLOW_LINUX_LIBRARY=$library bash "$root/hosts/js/pack.sh" "$out/npm" >&2
@@ -70,13 +76,16 @@ BRENLOW_LINUX_LIBRARY=$library bash "$root/hosts/js/pack.sh" "$out/npm" >&2
 cp "$here/package.json" "$here/package-lock.json" "$out/node/peers/"
 (cd "$out/node/peers" && npm ci --no-audit --no-fund --silent)
 export NODE_PATH=$out/node/project/node_modules:$out/node/peers/node_modules
+fi
 
 # C#: the binding compiled with mcs as docs/csharp.md does, and the program
 # against it; Mono finds the library through LD_LIBRARY_PATH.
+if wanted csharp; then
 mcs -nologo -optimize+ -unsafe -target:library -out:"$out/BrenlowNativeTools.dll" \
   "$root/hosts/csharp/BrenlowNativeTools.cs"
 mcs -nologo -optimize+ -r:"$out/BrenlowNativeTools.dll" -out:"$out/csharp_bench.exe" \
   "$here/csharp_bench.cs"
+fi
 
 if [[ ${BENCH_HEAP_KEPT:-1} != 0 ]]; then
   export GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_max=0
@@ -91,7 +100,7 @@ for ((round = 1; round <= rounds; round++)); do
   : >"$rows"
   while IFS= read -r text; do
     printf '%s\n' "$text" >"$one"
-    for host in C python node csharp; do
+    for host in C $hosts; do
       case $host in
         C) command=("$out/c_call") ;;
         python) command=("$out/venv/bin/python" "$here/python_bench.py") ;;
@@ -102,7 +111,10 @@ for ((round = 1; round <= rounds; round++)); do
     done
   done <"$texts"
 done
-"$out/venv/bin/python" "$here/python_bench.py" --repetitions "$repetitions" \
-  --threads english-1MiB "$texts" >"$out/threads.tsv"
+: >"$out/threads.tsv"
+if wanted python; then
+  "$out/venv/bin/python" "$here/python_bench.py" --repetitions "$repetitions" \
+    --threads english-1MiB "$texts" >"$out/threads.tsv"
+fi
 
 python3 "$here/table.py" "$out"/round-*.tsv "$out/threads.tsv" | tee "$out/host-performance.md"

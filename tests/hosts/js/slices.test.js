@@ -96,6 +96,65 @@ test('the installed package has its addon where one is built', () => {
   assert.equal(hasAddon, process.platform === 'linux' && process.arch === 'x64');
 });
 
+test('the addon does the wrapping where there is one, koffi elsewhere', () => {
+  assert.equal(installed.backend, hasAddon ? 'addon' : 'koffi');
+  if (plain) assert.equal(plain.backend, 'koffi');
+});
+
+test(`${installed.KOFFI_ENV}=1 takes koffi even with the addon`, () => {
+  const probe =
+    "const b = require('brenlow_native_tools'); console.log(b.backend, JSON.stringify(b.wrap('aa bb cc', 5)))";
+  const { spawnSync } = require('node:child_process');
+  for (const [value, want] of [['1', 'koffi'], ['0', hasAddon ? 'addon' : 'koffi']]) {
+    const result = spawnSync(process.execPath, ['-e', probe], {
+      env: { ...process.env, [installed.KOFFI_ENV]: value },
+      encoding: 'utf8',
+    });
+    assert.equal(result.status, 0, result.stderr);
+    assert.equal(result.stdout, `${want} ["aa","bb cc"]\n`);
+  }
+});
+
+// Every refusal, thrown alike by both ways: the same class, message, code
+// and offset.
+test('the same errors both ways', { skip: !plain && 'no addon here' }, () => {
+  const thrown = (action) => {
+    try {
+      action();
+    } catch (error) {
+      return { type: error.constructor.name, message: error.message, code: error.code, offset: error.offset };
+    }
+    assert.fail('nothing thrown');
+  };
+  const cases = [
+    ['wrap', 'ab\0cd ef', 10],
+    ['wrap', '\0', 0],
+    ['wrap', 'a\ud800b', 10],
+    ['wrap', '\udc00 \0', 10],
+    ['wrap', 'ok \udfff', 3],
+    ['wrap', 'ab', -1],
+    ['wrap', 'ab', 2 ** 32],
+    ['wrap', 'ab', '5'],
+    ['wrap', 5, 5],
+    ['wrapBytes', Buffer.from('日本\0語'), 10],
+    ['wrapBytes', Buffer.from([0xff, 0]), 10],
+    ['wrapBytes', Buffer.from([0x63, 0x61, 0x66, 0xe9]), 10],
+    ['wrapBytes', Buffer.from([...Buffer.from('ok 👍'), 0xf0, 0x9f, 0x91]), 3],
+    ['wrapBytes', new Uint8Array([0x61, 0x62, 0xed, 0xa0, 0x80]), 1],
+    ['wrapBytes', Buffer.concat([Buffer.from('ab '.repeat(5000)), Buffer.of(0xc0, 0xaf)]), 2],
+    ['wrapBytes', 'ab', 5],
+    ['wrapBytes', Buffer.from('ab'), 1.5],
+  ];
+  for (const [call, input, width] of cases) {
+    const where = `${call}(${JSON.stringify(String(input).slice(0, 20))}, ${width})`;
+    assert.deepStrictEqual(
+      thrown(() => installed[call](input, width)),
+      thrown(() => plain[call](input, width)),
+      where,
+    );
+  }
+});
+
 // The case file's well-formed texts without a NUL; wrap.test.js holds the
 // expected lines, here the two ways must agree with the plain decode.
 test('case file texts', () => {
@@ -260,6 +319,13 @@ test("slices and views are the caller's own", () => {
   data[0] = 0x41; // views share the data's memory
   assert.equal(views[0].toString()[0], 'A');
   assert.deepStrictEqual(installed.wrap(text, 12), decoded(Buffer.from(text), 12));
+});
+
+test('more lines than the first array of places holds', () => {
+  for (const [label, binding] of bindings) {
+    check(binding, '日本語 '.repeat(3000), 3, label);
+    check(binding, 'ab cd', 2, `${label}, after`);
+  }
 });
 
 test('more lines than the places kept between calls', () => {

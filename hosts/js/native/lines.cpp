@@ -1,0 +1,384 @@
+// The Node.js binding's addon: wrap and wrapBytes built from the library's
+// own sources, handing back where each line lies instead of the lines.
+//
+//   wrap(text, width, out) -> count | Float64Array | error
+//   wrapBytes(data, width, out) -> count | Float64Array | error
+//
+// text: a string; data: a Uint8Array; width: a whole number from 0 to
+// 2**32 - 1 (the binding has checked both); out: a Float64Array, which gets
+// each line's start and end, out[2i] and out[2i + 1]: in UTF-16 code units of
+// `text` for wrap, in bytes of `data` for wrapBytes. Returns the number of
+// lines when out has room for them all, else a new Float64Array holding
+// exactly the lines' places. A negative number is a refusal, for the binding
+// to say why in its own words: kNul (the text holds a null character),
+// kIllFormed (a lone surrogate in `text`, ill-formed UTF-8 in `data`),
+// kTooManyLines (more lines than a record counts).
+//
+// The lines are found as spans of the UTF-8 text (lib/line_spans.h): the
+// same lines the library's wrap returns, with nothing allocated per line
+// and no record to read back. For wrap, the text's UTF-8 form is made once
+// and each span turned into UTF-16 offsets in the same forward pass.
+//
+// Built like the library: no exceptions, no RTTI, nothing of the C++
+// runtime, so the addon needs libc only; its N-API symbols come from the
+// node executable that loads it.
+#define NAPI_VERSION 8
+#include <node_api.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "lib/line_spans.h"
+
+namespace {
+
+constexpr double kNul = -1;
+constexpr double kIllFormed = -2;
+constexpr double kTooManyLines = -3;
+constexpr std::size_t kMaxLines = UINT32_MAX;
+
+// The buffers of the last call, kept for the next one up to kKeepBytes
+// each: one set for each thread that loads the addon.
+constexpr std::size_t kKeepBytes = std::size_t{16} << 20;
+
+struct Buffer {
+  void* data = nullptr;
+  std::size_t capacity = 0;
+
+  // Room for `bytes`, or null when the heap refuses.
+  void* reserve(std::size_t bytes) noexcept {
+    if (capacity >= bytes) return data;
+    std::free(data);
+    data = std::malloc(bytes);
+    capacity = data == nullptr ? 0 : bytes;
+    return data;
+  }
+  // Gives back a buffer too large to keep.
+  void trim() noexcept {
+    if (capacity <= kKeepBytes) return;
+    std::free(data);
+    data = nullptr;
+    capacity = 0;
+  }
+};
+
+struct Scratch {
+  Buffer units;  // the string's UTF-16 form
+  Buffer bytes;  // the text's UTF-8 form and a NUL
+};
+
+void release_scratch(napi_env, void* data, void*) {
+  auto* scratch = static_cast<Scratch*>(data);
+  std::free(scratch->units.data);
+  std::free(scratch->bytes.data);
+  std::free(scratch);
+}
+
+// UTF-16 code units of the bytes s[0..n) of well-formed UTF-8: one for each
+// byte that is not a continuation byte, two for a four-byte sequence; 16
+// bytes at a time with SSE2.
+std::size_t utf16_units(const std::uint8_t* s, std::size_t n) noexcept {
+  std::size_t units = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Per block, the ones set for continuation bytes and for the leads of
+  // four bytes, summed by psadbw (each half's bytes added up).
+  const __m128i high2 = _mm_set1_epi8(static_cast<char>(0xc0));
+  const __m128i continuation = _mm_set1_epi8(static_cast<char>(0x80));
+  const __m128i high4 = _mm_set1_epi8(static_cast<char>(0xf0));
+  const __m128i one = _mm_set1_epi8(1);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i follow = zero;
+  __m128i four = zero;
+  const std::size_t blocks = n / 16;
+  for (; i < 16 * blocks; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i is_follow = _mm_cmpeq_epi8(_mm_and_si128(x, high2), continuation);
+    const __m128i is_four = _mm_cmpeq_epi8(_mm_and_si128(x, high4), high4);
+    follow = _mm_add_epi64(follow, _mm_sad_epu8(_mm_and_si128(is_follow, one), zero));
+    four = _mm_add_epi64(four, _mm_sad_epu8(_mm_and_si128(is_four, one), zero));
+  }
+  std::uint64_t sums[4];
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), follow);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 2), four);
+  units = 16 * blocks - static_cast<std::size_t>(sums[0] + sums[1]) +
+          static_cast<std::size_t>(sums[2] + sums[3]);
+#endif
+  for (; i < n; ++i)
+    units += ((s[i] & 0xc0) != 0x80) + (s[i] >= 0xf0);
+  return units;
+}
+
+// UTF-8 of units[0..count) into out, which has room for three bytes a unit;
+// its length, or SIZE_MAX for a lone surrogate.
+std::size_t utf8_of(const char16_t* units, std::size_t count, std::uint8_t* out) noexcept {
+  std::uint8_t* o = out;
+  const char16_t* u = units;
+  const char16_t* const end = units + count;
+  while (u < end) {
+    std::uint32_t c = *u;
+    if (c < 0x80) {
+      // Runs of ASCII eight or four units at a time: most text is mostly
+      // ASCII.
+#if defined(__SSE2__)
+      for (; end - u >= 8; u += 8, o += 8) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+        const __m128i high = _mm_and_si128(eight, _mm_set1_epi16(static_cast<short>(0xff80)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xffff) break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(eight, eight));
+      }
+#endif
+      for (std::uint64_t four; end - u >= 4; u += 4, o += 4) {
+        std::memcpy(&four, u, sizeof four);
+        if (four & 0xff80ff80ff80ff80u) break;
+        o[0] = static_cast<std::uint8_t>(u[0]);
+        o[1] = static_cast<std::uint8_t>(u[1]);
+        o[2] = static_cast<std::uint8_t>(u[2]);
+        o[3] = static_cast<std::uint8_t>(u[3]);
+      }
+      while (u < end && *u < 0x80)
+        *o++ = static_cast<std::uint8_t>(*u++);
+    } else if (c < 0x800) {
+      // Runs of two-byte letters (Cyrillic, Greek, Hebrew, Arabic ...).
+      do {
+        o[0] = static_cast<std::uint8_t>(0xc0 | c >> 6);
+        o[1] = static_cast<std::uint8_t>(0x80 | (c & 0x3f));
+        o += 2;
+      } while (++u < end && (c = *u) >= 0x80 && c < 0x800);
+    } else if (c - 0xd800 >= 0x800) {
+      // Runs of three-byte letters (CJK, Indic, Thai ...).
+      do {
+        o[0] = static_cast<std::uint8_t>(0xe0 | c >> 12);
+        o[1] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3f));
+        o[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3f));
+        o += 3;
+      } while (++u < end && (c = *u) >= 0x800 && c - 0xd800 >= 0x800);
+    } else {
+      if (c > 0xdbff || end - u < 2 || u[1] < 0xdc00 || u[1] > 0xdfff) return SIZE_MAX;
+      c = 0x10000 + ((c - 0xd800) << 10) + (u[1] - 0xdc00u);
+      o[0] = static_cast<std::uint8_t>(0xf0 | c >> 18);
+      o[1] = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3f));
+      o[2] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3f));
+      o[3] = static_cast<std::uint8_t>(0x80 | (c & 0x3f));
+      o += 4;
+      u += 2;
+    }
+  }
+  return static_cast<std::size_t>(o - out);
+}
+
+// The lines' places: into the caller's array while it has room, then into
+// a block from the heap that grows.
+class Places {
+ public:
+  Places(double* out, std::size_t room) noexcept : at_(out), room_(room) {}
+  Places(const Places&) = delete;
+  Places& operator=(const Places&) = delete;
+  ~Places() { std::free(heap_); }
+
+  void put(std::size_t start, std::size_t end) noexcept {
+    if (lines_ == kMaxLines) {
+      too_many_ = true;
+      return;
+    }
+    if (room_ - used_ < 2 && !grow()) return;
+    at_[used_] = static_cast<double>(start);
+    at_[used_ + 1] = static_cast<double>(end);
+    used_ += 2;
+    ++lines_;
+  }
+
+  bool failed() const noexcept { return failed_; }
+  bool too_many() const noexcept { return too_many_; }
+  std::size_t lines() const noexcept { return lines_; }
+  // Where they are, when not in the caller's array.
+  const double* heap() const noexcept { return heap_; }
+
+ private:
+  bool grow() noexcept {
+    if (failed_) return false;
+    const std::size_t room = room_ < 512 ? 1024 : 2 * room_;
+    auto* block = static_cast<double*>(std::realloc(heap_, room * sizeof(double)));
+    if (block == nullptr) {
+      failed_ = true;
+      return false;
+    }
+    if (heap_ == nullptr) std::memcpy(block, at_, used_ * sizeof(double));
+    heap_ = at_ = block;
+    room_ = room;
+    return true;
+  }
+
+  double* at_;
+  std::size_t room_;
+  std::size_t used_ = 0;
+  std::size_t lines_ = 0;
+  double* heap_ = nullptr;
+  bool failed_ = false;
+  bool too_many_ = false;
+};
+
+napi_value fail(napi_env env, const char* message) {
+  napi_throw_error(env, nullptr, message);
+  return nullptr;
+}
+
+napi_value number(napi_env env, double value) {
+  napi_value result;
+  return napi_create_double(env, value, &result) == napi_ok ? result : nullptr;
+}
+
+// The call's three arguments: the text or data, the width and the output.
+struct Call {
+  napi_value argv[3];
+  std::uint32_t width = 0;
+  double* out = nullptr;
+  std::size_t room = 0;  // numbers out holds
+  Scratch* scratch = nullptr;
+};
+
+bool read_call(napi_env env, napi_callback_info info, Call& call) {
+  std::size_t argc = 3;
+  double width = -1;
+  napi_typedarray_type type;
+  void* data = nullptr;
+  if (napi_get_cb_info(env, info, &argc, call.argv, nullptr, nullptr) != napi_ok || argc != 3 ||
+      napi_get_value_double(env, call.argv[1], &width) != napi_ok || !(width >= 0) ||
+      width > UINT32_MAX ||
+      napi_get_typedarray_info(env, call.argv[2], &type, &call.room, &data, nullptr, nullptr) !=
+          napi_ok ||
+      type != napi_float64_array ||
+      napi_get_instance_data(env, reinterpret_cast<void**>(&call.scratch)) != napi_ok ||
+      call.scratch == nullptr) {
+    fail(env, "brenlow_lines: takes a text, a width from 0 to 2**32 - 1 and a Float64Array");
+    return false;
+  }
+  call.width = static_cast<std::uint32_t>(width);
+  call.out = static_cast<double*>(data);
+  return true;
+}
+
+// What the call returns once the lines are placed.
+napi_value placed(napi_env env, const Places& places) {
+  if (places.failed()) return fail(env, "brenlow_lines: out of memory");
+  if (places.too_many()) return number(env, kTooManyLines);
+  const std::size_t count = places.lines();
+  if (places.heap() == nullptr) return number(env, static_cast<double>(count));
+  napi_value buffer;
+  napi_value array;
+  void* data = nullptr;
+  if (napi_create_arraybuffer(env, 2 * count * sizeof(double), &data, &buffer) != napi_ok ||
+      napi_create_typedarray(env, napi_float64_array, 2 * count, buffer, 0, &array) != napi_ok)
+    return nullptr;
+  std::memcpy(data, places.heap(), 2 * count * sizeof(double));
+  return array;
+}
+
+napi_value wrap(napi_env env, napi_callback_info info) {
+  Call call;
+  if (!read_call(env, info, call)) return nullptr;
+  std::size_t count = 0;
+  if (napi_get_value_string_utf16(env, call.argv[0], nullptr, 0, &count) != napi_ok)
+    return fail(env, "brenlow_lines: the text must be a string");
+  Scratch& scratch = *call.scratch;
+  auto* units = static_cast<char16_t*>(scratch.units.reserve((count + 1) * sizeof(char16_t)));
+  // At most three bytes a code unit, and the NUL.
+  auto* bytes = static_cast<std::uint8_t*>(scratch.bytes.reserve(3 * count + 1));
+  if (units == nullptr || bytes == nullptr) return fail(env, "brenlow_lines: out of memory");
+  std::size_t copied = 0;
+  if (napi_get_value_string_utf16(env, call.argv[0], units, count + 1, &copied) != napi_ok ||
+      copied != count)
+    return fail(env, "brenlow_lines: the text could not be read");
+  const std::size_t length = utf8_of(units, count, bytes);
+  scratch.units.trim();
+  napi_value result;
+  if (length == SIZE_MAX) {
+    // The binding looks for a null character first, which it reports
+    // before a lone surrogate.
+    result = number(env, kIllFormed);
+  } else if (std::memchr(bytes, 0, length) != nullptr) {
+    result = number(env, kNul);
+  } else {
+    bytes[length] = 0;
+    Places places(call.out, call.room);
+    const auto* text = reinterpret_cast<const char*>(bytes);
+    const std::string_view view(text, length);
+    if (length == count) {
+      // ASCII: code units are bytes.
+      brenlow::for_each_line_span_of_well_formed(
+          view, call.width,
+          [&](std::size_t offset, std::size_t size) { places.put(offset, offset + size); });
+    } else {
+      std::size_t byte_at = 0;
+      std::size_t unit_at = 0;
+      brenlow::for_each_line_span_of_well_formed(
+          view, call.width, [&](std::size_t offset, std::size_t size) {
+            unit_at += utf16_units(bytes + byte_at, offset - byte_at);
+            const std::size_t start = unit_at;
+            unit_at += utf16_units(bytes + offset, size);
+            byte_at = offset + size;
+            places.put(start, unit_at);
+          });
+    }
+    result = placed(env, places);
+  }
+  scratch.bytes.trim();
+  return result;
+}
+
+napi_value wrap_bytes(napi_env env, napi_callback_info info) {
+  Call call;
+  if (!read_call(env, info, call)) return nullptr;
+  napi_typedarray_type type;
+  std::size_t size = 0;
+  void* data = nullptr;
+  if (napi_get_typedarray_info(env, call.argv[0], &type, &size, &data, nullptr, nullptr) !=
+          napi_ok ||
+      type != napi_uint8_array)
+    return fail(env, "brenlow_lines: the data must be a Uint8Array");
+  if (size != 0 && std::memchr(data, 0, size) != nullptr) return number(env, kNul);
+  // A copy with its NUL: the library reads up to one, and the data's memory
+  // may be shared with another thread that writes it meanwhile.
+  Scratch& scratch = *call.scratch;
+  auto* bytes = static_cast<char*>(scratch.bytes.reserve(size + 1));
+  if (bytes == nullptr) return fail(env, "brenlow_lines: out of memory");
+  if (size != 0) std::memcpy(bytes, data, size);
+  bytes[size] = 0;
+  Places places(call.out, call.room);
+  const bool ok = brenlow::for_each_line_span(
+      bytes, call.width,
+      [&](std::size_t offset, std::size_t length) { places.put(offset, offset + length); });
+  napi_value result = ok ? placed(env, places) : number(env, kIllFormed);
+  scratch.bytes.trim();
+  return result;
+}
+
+}  // namespace
+
+NAPI_MODULE_INIT() {
+  auto* scratch = static_cast<Scratch*>(std::calloc(1, sizeof(Scratch)));
+  if (scratch == nullptr ||
+      napi_set_instance_data(env, scratch, release_scratch, nullptr) != napi_ok) {
+    std::free(scratch);
+    napi_throw_error(env, nullptr, "brenlow_lines: out of memory");
+    return nullptr;
+  }
+  static const struct {
+    const char* name;
+    napi_callback function;
+  } exported[] = {{"wrap", wrap}, {"wrapBytes", wrap_bytes}};
+  for (const auto& entry : exported) {
+    napi_value function;
+    if (napi_create_function(env, entry.name, NAPI_AUTO_LENGTH, entry.function, nullptr,
+                             &function) != napi_ok ||
+        napi_set_named_property(env, exports, entry.name, function) != napi_ok)
+      return nullptr;
+  }
+  return exports;
+}
