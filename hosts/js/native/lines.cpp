@@ -342,7 +342,6 @@ napi_value wrap_bytes(napi_env env, napi_callback_info info) {
           napi_ok ||
       type != napi_uint8_array)
     return fail(env, "brenlow_lines: the data must be a Uint8Array");
-  if (size != 0 && std::memchr(data, 0, size) != nullptr) return number(env, kNul);
   // A copy with its NUL: the library reads up to one, and the data's memory
   // may be shared with another thread that writes it meanwhile.
   Scratch& scratch = *call.scratch;
@@ -350,11 +349,22 @@ napi_value wrap_bytes(napi_env env, napi_callback_info info) {
   if (bytes == nullptr) return fail(env, "brenlow_lines: out of memory");
   if (size != 0) std::memcpy(bytes, data, size);
   bytes[size] = 0;
-  Places places(call.out, call.room);
-  const bool ok = brenlow::for_each_line_span(
-      bytes, call.width,
-      [&](std::size_t offset, std::size_t length) { places.put(offset, offset + length); });
-  napi_value result = ok ? placed(env, places) : number(env, kIllFormed);
+  // One pass checks the bytes and finds a NUL among them: the check stops
+  // at the first NUL, or at the first ill-formed byte, which may lie before
+  // one (a NUL is reported first).
+  const std::size_t length = brenlow::utf8::measure(bytes);
+  napi_value result;
+  if (length == brenlow::utf8::kMalformed) {
+    result = number(env, std::memchr(bytes, 0, size) != nullptr ? kNul : kIllFormed);
+  } else if (length != size) {
+    result = number(env, kNul);
+  } else {
+    Places places(call.out, call.room);
+    brenlow::for_each_line_span_of_well_formed(
+        std::string_view(bytes, size), call.width,
+        [&](std::size_t offset, std::size_t line) { places.put(offset, offset + line); });
+    result = placed(env, places);
+  }
   scratch.bytes.trim();
   return result;
 }

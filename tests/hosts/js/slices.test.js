@@ -335,3 +335,35 @@ test('more lines than the places kept between calls', () => {
     check(binding, 'ab cd', 2, `${label}, after`);
   }
 });
+
+// Each worker thread loads the package, and the addon with it, for itself:
+// the threads wrap at once, each with its own buffers.
+test('worker threads wrap at once, each with the same lines', async () => {
+  const { Worker } = require('node:worker_threads');
+  const text = randomText(random(7)).repeat(200);
+  const want = installed.wrap(text, 9);
+  const source = `
+    const { parentPort, workerData } = require('node:worker_threads');
+    const b = require(workerData.dir);
+    let lines, bytes;
+    for (let i = 0; i < 50; ++i) {
+      lines = b.wrap(workerData.text, 9);
+      bytes = b.wrapBytes(Buffer.from(workerData.text), 9).map(String);
+    }
+    parentPort.postMessage({ backend: b.backend, lines, bytes });`;
+  const results = await Promise.all(
+    [1, 2, 3].map(
+      () =>
+        new Promise((resolve, reject) => {
+          const worker = new Worker(source, { eval: true, workerData: { dir: packageDir, text } });
+          worker.once('message', resolve);
+          worker.once('error', reject);
+        }),
+    ),
+  );
+  for (const result of results) {
+    assert.equal(result.backend, installed.backend);
+    assert.deepStrictEqual(result.lines, want);
+    assert.deepStrictEqual(result.bytes, want);
+  }
+});
