@@ -80,43 +80,75 @@ void release_scratch(napi_env, void* data, void*) {
   std::free(scratch);
 }
 
-// UTF-16 code units of the bytes s[0..n) of well-formed UTF-8: one for each
-// byte that is not a continuation byte, two for a four-byte sequence; 16
-// bytes at a time with SSE2.
-std::size_t utf16_units(const std::uint8_t* s, std::size_t n) noexcept {
-  std::size_t units = 0;
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // Per block, the ones set for continuation bytes and for the leads of
-  // four bytes, summed by psadbw (each half's bytes added up).
-  const __m128i high2 = _mm_set1_epi8(static_cast<char>(0xc0));
-  const __m128i continuation = _mm_set1_epi8(static_cast<char>(0x80));
-  const __m128i high4 = _mm_set1_epi8(static_cast<char>(0xf0));
-  const __m128i one = _mm_set1_epi8(1);
-  const __m128i zero = _mm_setzero_si128();
-  __m128i follow = zero;
-  __m128i four = zero;
-  const std::size_t blocks = n / 16;
-  for (; i < 16 * blocks; i += 16) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i is_follow = _mm_cmpeq_epi8(_mm_and_si128(x, high2), continuation);
-    const __m128i is_four = _mm_cmpeq_epi8(_mm_and_si128(x, high4), high4);
-    follow = _mm_add_epi64(follow, _mm_sad_epu8(_mm_and_si128(is_follow, one), zero));
-    four = _mm_add_epi64(four, _mm_sad_epu8(_mm_and_si128(is_four, one), zero));
-  }
-  std::uint64_t sums[4];
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), follow);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + 2), four);
-  units = 16 * blocks - static_cast<std::size_t>(sums[0] + sums[1]) +
-          static_cast<std::size_t>(sums[2] + sums[3]);
-#endif
-  for (; i < n; ++i)
-    units += ((s[i] & 0xc0) != 0x80) + (s[i] >= 0xf0);
-  return units;
-}
+// Bytes after a text that may be read, to take it 16 at a time.
+constexpr std::size_t kSlack = 16;
 
-// UTF-8 of units[0..count) into out, which has room for three bytes a unit;
-// its length, or SIZE_MAX for a lone surrogate.
+// The UTF-16 offsets of byte offsets in well-formed UTF-8, asked for in
+// order: one forward pass over the text whatever the number of offsets.
+// The code units before a byte are the bytes before it that are not
+// continuation bytes, plus one more for each lead of four bytes; counted
+// 16 bytes at a time with SSE2, the last block masked, so the text must be
+// followed by kSlack bytes that may be read.
+class Utf16Offsets {
+ public:
+  explicit Utf16Offsets(const std::uint8_t* text) noexcept : text_(text) {}
+
+  // The code units of text[0..offset); offset must not decrease.
+  std::size_t at(std::size_t offset) noexcept {
+#if defined(__SSE2__)
+    const __m128i high2 = _mm_set1_epi8(static_cast<char>(0xc0));
+    const __m128i continuation = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i high4 = _mm_set1_epi8(static_cast<char>(0xf0));
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i zero = _mm_setzero_si128();
+    // Per block, one for each byte that starts a code unit: not a
+    // continuation byte (the first two), or a lead of four (the second).
+    auto starts = [&](__m128i x) {
+      const __m128i is_follow = _mm_cmpeq_epi8(_mm_and_si128(x, high2), continuation);
+      const __m128i is_four = _mm_cmpeq_epi8(_mm_and_si128(x, high4), high4);
+      return _mm_add_epi8(_mm_andnot_si128(is_follow, one), _mm_and_si128(is_four, one));
+    };
+    if (offset - done_ >= 16) {
+      // At most two a byte: 127 blocks before the lanes are summed.
+      __m128i sums = zero;
+      while (offset - done_ >= 16) {
+        __m128i lanes = zero;
+        for (int block = 0; block < 127 && offset - done_ >= 16; ++block, done_ += 16)
+          lanes = _mm_add_epi8(
+              lanes, starts(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + done_))));
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(lanes, zero));
+      }
+      units_ += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+                static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+    }
+    const std::size_t rest = offset - done_;
+    if (rest == 0) return units_;
+    // The first `rest` lanes of the block at done_.
+    alignas(16) static constexpr std::uint8_t kMask[32] = {
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff,
+        0xff, 0xff, 0xff, 0xff, 0xff, 0,    0,    0,    0,    0,    0,
+        0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
+    const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMask + 16 - rest));
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text_ + done_));
+    const __m128i sum = _mm_sad_epu8(_mm_and_si128(starts(block), mask), zero);
+    return units_ + static_cast<std::size_t>(_mm_cvtsi128_si64(sum)) +
+           static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sum, sum)));
+#else
+    for (; done_ < offset; ++done_)
+      units_ += ((text_[done_] & 0xc0) != 0x80) + (text_[done_] >= 0xf0);
+    return units_;
+#endif
+  }
+
+ private:
+  const std::uint8_t* text_;
+  std::size_t done_ = 0;   // bytes counted
+  std::size_t units_ = 0;  // their code units
+};
+
+// UTF-8 of units[0..count) into out, which has room for three bytes a unit
+// and one more; its length, or SIZE_MAX for a lone surrogate. Little-endian
+// (x86-64 and aarch64 as Node.js runs there).
 std::size_t utf8_of(const char16_t* units, std::size_t count, std::uint8_t* out) noexcept {
   std::uint8_t* o = out;
   const char16_t* u = units;
@@ -147,16 +179,18 @@ std::size_t utf8_of(const char16_t* units, std::size_t count, std::uint8_t* out)
     } else if (c < 0x800) {
       // Runs of two-byte letters (Cyrillic, Greek, Hebrew, Arabic ...).
       do {
-        o[0] = static_cast<std::uint8_t>(0xc0 | c >> 6);
-        o[1] = static_cast<std::uint8_t>(0x80 | (c & 0x3f));
+        const auto two = static_cast<std::uint16_t>((0xc0 | c >> 6) | (0x80 | (c & 0x3f)) << 8);
+        std::memcpy(o, &two, sizeof two);
         o += 2;
       } while (++u < end && (c = *u) >= 0x80 && c < 0x800);
     } else if (c - 0xd800 >= 0x800) {
-      // Runs of three-byte letters (CJK, Indic, Thai ...).
+      // Runs of three-byte letters (CJK, Indic, Thai ...), each with one
+      // store of four bytes, the last of which the next one overwrites (out
+      // has a byte to spare after the text).
       do {
-        o[0] = static_cast<std::uint8_t>(0xe0 | c >> 12);
-        o[1] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3f));
-        o[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3f));
+        const std::uint32_t three =
+            (0xe0 | c >> 12) | (0x80 | ((c >> 6) & 0x3f)) << 8 | (0x80 | (c & 0x3f)) << 16;
+        std::memcpy(o, &three, sizeof three);
         o += 3;
       } while (++u < end && (c = *u) >= 0x800 && c - 0xd800 >= 0x800);
     } else {
@@ -288,8 +322,8 @@ napi_value wrap(napi_env env, napi_callback_info info) {
     return fail(env, "brenlow_lines: the text must be a string");
   Scratch& scratch = *call.scratch;
   auto* units = static_cast<char16_t*>(scratch.units.reserve((count + 1) * sizeof(char16_t)));
-  // At most three bytes a code unit, and the NUL.
-  auto* bytes = static_cast<std::uint8_t*>(scratch.bytes.reserve(3 * count + 1));
+  // At most three bytes a code unit, the NUL and the slack.
+  auto* bytes = static_cast<std::uint8_t*>(scratch.bytes.reserve(3 * count + 1 + kSlack));
   if (units == nullptr || bytes == nullptr) return fail(env, "brenlow_lines: out of memory");
   std::size_t copied = 0;
   if (napi_get_value_string_utf16(env, call.argv[0], units, count + 1, &copied) != napi_ok ||
@@ -305,7 +339,7 @@ napi_value wrap(napi_env env, napi_callback_info info) {
   } else if (std::memchr(bytes, 0, length) != nullptr) {
     result = number(env, kNul);
   } else {
-    bytes[length] = 0;
+    std::memset(bytes + length, 0, 1 + kSlack);
     Places places(call.out, call.room);
     const auto* text = reinterpret_cast<const char*>(bytes);
     const std::string_view view(text, length);
@@ -315,15 +349,11 @@ napi_value wrap(napi_env env, napi_callback_info info) {
           view, call.width,
           [&](std::size_t offset, std::size_t size) { places.put(offset, offset + size); });
     } else {
-      std::size_t byte_at = 0;
-      std::size_t unit_at = 0;
+      Utf16Offsets units_before(bytes);
       brenlow::for_each_line_span_of_well_formed(
           view, call.width, [&](std::size_t offset, std::size_t size) {
-            unit_at += utf16_units(bytes + byte_at, offset - byte_at);
-            const std::size_t start = unit_at;
-            unit_at += utf16_units(bytes + offset, size);
-            byte_at = offset + size;
-            places.put(start, unit_at);
+            const std::size_t start = units_before.at(offset);
+            places.put(start, units_before.at(offset + size));
           });
     }
     result = placed(env, places);
