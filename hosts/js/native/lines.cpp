@@ -33,6 +33,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <cpuid.h>
+#include <tmmintrin.h>
+#endif
 
 #include "lib/line_spans.h"
 
@@ -207,6 +211,161 @@ std::size_t utf8_of(const char16_t* units, std::size_t count, std::uint8_t* out)
   return static_cast<std::size_t>(o - out);
 }
 
+// The UTF-8 of one unit, or of the surrogate pair it starts, at o; false
+// for a lone surrogate.
+inline bool utf8_of_one(const char16_t*& u, const char16_t* end, std::uint8_t*& o) noexcept {
+  std::uint32_t c = *u++;
+  if (c < 0x80) {
+    *o++ = static_cast<std::uint8_t>(c);
+  } else if (c < 0x800) {
+    o[0] = static_cast<std::uint8_t>(0xc0 | c >> 6);
+    o[1] = static_cast<std::uint8_t>(0x80 | (c & 0x3f));
+    o += 2;
+  } else if (c - 0xd800 >= 0x800) {
+    o[0] = static_cast<std::uint8_t>(0xe0 | c >> 12);
+    o[1] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3f));
+    o[2] = static_cast<std::uint8_t>(0x80 | (c & 0x3f));
+    o += 3;
+  } else {
+    if (c > 0xdbff || u == end || *u < 0xdc00 || *u > 0xdfff) return false;
+    c = 0x10000 + ((c - 0xd800) << 10) + (*u++ - 0xdc00u);
+    o[0] = static_cast<std::uint8_t>(0xf0 | c >> 18);
+    o[1] = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3f));
+    o[2] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3f));
+    o[3] = static_cast<std::uint8_t>(0x80 | (c & 0x3f));
+    o += 4;
+  }
+  return true;
+}
+
+#if defined(__x86_64__)
+bool has_ssse3() noexcept {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3) != 0;
+}
+const bool kSsse3 = has_ssse3();
+
+// For four code units below U+D800 or above U+DFFF, each one's bytes in a
+// lane of four, the lanes of two or more bytes in bits 0-3 of the index and
+// those of three in bits 4-7: which bytes to keep, in order, and how many.
+struct Compress {
+  alignas(16) std::uint8_t shuffle[256][16];
+  std::uint8_t length[256];
+};
+constexpr Compress kCompress = [] {
+  Compress table{};
+  for (int index = 0; index < 256; ++index) {
+    int n = 0;
+    for (int lane = 0; lane < 4; ++lane) {
+      const int bytes = 1 + (index >> lane & 1) + (index >> (lane + 4) & 1);
+      for (int k = 0; k < bytes; ++k)
+        table.shuffle[index][n++] = static_cast<std::uint8_t>(4 * lane + k);
+    }
+    table.length[index] = static_cast<std::uint8_t>(n);
+    for (; n < 16; ++n)
+      table.shuffle[index][n] = 0x80;
+  }
+  return table;
+}();
+
+// For eight code units below U+0800, each one's bytes in a lane of two, the
+// lanes of two bytes in the index: which bytes to keep, in order, and how
+// many.
+constexpr Compress kCompressTwo = [] {
+  Compress table{};
+  for (int index = 0; index < 256; ++index) {
+    int n = 0;
+    for (int lane = 0; lane < 8; ++lane) {
+      table.shuffle[index][n++] = static_cast<std::uint8_t>(2 * lane);
+      if (index >> lane & 1) table.shuffle[index][n++] = static_cast<std::uint8_t>(2 * lane + 1);
+    }
+    table.length[index] = static_cast<std::uint8_t>(n);
+    for (; n < 16; ++n)
+      table.shuffle[index][n] = 0x80;
+  }
+  return table;
+}();
+
+// The UTF-8 of four units (in 32-bit lanes, none a surrogate) at o, as 16
+// bytes of which the first ones count; their number.
+__attribute__((target("ssse3"))) inline std::size_t utf8_of_four(__m128i w,
+                                                                 std::uint8_t* o) noexcept {
+  const __m128i low6 = _mm_set1_epi32(0x3f);
+  const __m128i two = _mm_cmpgt_epi32(w, _mm_set1_epi32(0x7f));
+  const __m128i three = _mm_cmpgt_epi32(w, _mm_set1_epi32(0x7ff));
+  auto select = [](__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+  };
+  const __m128i lead2 = _mm_or_si128(_mm_srli_epi32(w, 6), _mm_set1_epi32(0xc0));
+  const __m128i lead3 = _mm_or_si128(_mm_srli_epi32(w, 12), _mm_set1_epi32(0xe0));
+  const __m128i last = _mm_or_si128(_mm_and_si128(w, low6), _mm_set1_epi32(0x80));
+  const __m128i middle =
+      _mm_or_si128(_mm_and_si128(_mm_srli_epi32(w, 6), low6), _mm_set1_epi32(0x80));
+  const __m128i first = select(three, lead3, select(two, lead2, w));
+  const __m128i second = select(three, middle, last);
+  const __m128i lanes =
+      _mm_or_si128(_mm_or_si128(first, _mm_slli_epi32(second, 8)), _mm_slli_epi32(last, 16));
+  const int index =
+      _mm_movemask_ps(_mm_castsi128_ps(two)) | _mm_movemask_ps(_mm_castsi128_ps(three)) << 4;
+  const __m128i order = _mm_load_si128(reinterpret_cast<const __m128i*>(kCompress.shuffle[index]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(lanes, order));
+  return kCompress.length[index];
+}
+
+// utf8_of with SSSE3: eight units at a time, ASCII or not, but for
+// surrogates (texts that mix scripts with ASCII spaces and punctuation, as
+// most do, take no branch on each unit's length); out must have 16 bytes to
+// spare after the text's UTF-8.
+__attribute__((target("ssse3"))) std::size_t utf8_of_ssse3(const char16_t* units, std::size_t count,
+                                                           std::uint8_t* out) noexcept {
+  std::uint8_t* o = out;
+  const char16_t* u = units;
+  const char16_t* const end = units + count;
+  const __m128i zero = _mm_setzero_si128();
+  while (u < end) {
+    if (end - u >= 8) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+      const __m128i high = _mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xff80)));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, zero)) == 0xffff) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(v, v));
+        u += 8;
+        o += 8;
+        continue;
+      }
+      const __m128i surrogate =
+          _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xf800))),
+                          _mm_set1_epi16(static_cast<short>(0xd800)));
+      // No unit above U+07FF: v - 0x7ff saturates to 0 in every lane.
+      const __m128i above = _mm_subs_epu16(v, _mm_set1_epi16(0x7ff));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, zero)) == 0xffff) {
+        // Below U+0800: one or two bytes each, sixteen at most.
+        const __m128i two = _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7f));
+        const __m128i lead = _mm_or_si128(_mm_srli_epi16(v, 6), _mm_set1_epi16(0xc0));
+        const __m128i trail = _mm_or_si128(_mm_and_si128(v, _mm_set1_epi16(0x3f)),
+                                           _mm_set1_epi16(static_cast<short>(0x80)));
+        const __m128i first = _mm_or_si128(_mm_and_si128(two, lead), _mm_andnot_si128(two, v));
+        const __m128i lanes = _mm_or_si128(first, _mm_slli_epi16(trail, 8));
+        const int index = _mm_movemask_epi8(_mm_packs_epi16(two, zero));
+        const __m128i order =
+            _mm_load_si128(reinterpret_cast<const __m128i*>(kCompressTwo.shuffle[index]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(lanes, order));
+        o += kCompressTwo.length[index];
+        u += 8;
+        continue;
+      }
+      if (_mm_movemask_epi8(surrogate) == 0) {
+        o += utf8_of_four(_mm_unpacklo_epi16(v, zero), o);
+        o += utf8_of_four(_mm_unpackhi_epi16(v, zero), o);
+        u += 8;
+        continue;
+      }
+    }
+    if (!utf8_of_one(u, end, o)) return SIZE_MAX;
+  }
+  return static_cast<std::size_t>(o - out);
+}
+#endif
+
 // The lines' places: into the caller's array while it has room, then into
 // a block from the heap that grows.
 class Places {
@@ -329,7 +488,12 @@ napi_value wrap(napi_env env, napi_callback_info info) {
   if (napi_get_value_string_utf16(env, call.argv[0], units, count + 1, &copied) != napi_ok ||
       copied != count)
     return fail(env, "brenlow_lines: the text could not be read");
+#if defined(__x86_64__)
+  const std::size_t length =
+      kSsse3 ? utf8_of_ssse3(units, count, bytes) : utf8_of(units, count, bytes);
+#else
   const std::size_t length = utf8_of(units, count, bytes);
+#endif
   scratch.units.trim();
   napi_value result;
   if (length == SIZE_MAX) {

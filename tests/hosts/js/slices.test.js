@@ -132,6 +132,12 @@ test('the same errors both ways', { skip: !plain && 'no addon here' }, () => {
     ['wrap', 'a\ud800b', 10],
     ['wrap', '\udc00 \0', 10],
     ['wrap', 'ok \udfff', 3],
+    // Lone surrogates and null characters inside runs of eight code units.
+    ['wrap', 'abcdefgh'.repeat(3) + '\ud800' + 'ijklmnop'.repeat(3), 10],
+    ['wrap', 'שלום עולם'.repeat(3) + '\udc00' + 'שלום'.repeat(3), 10],
+    ['wrap', '日本語のテキスト'.repeat(3) + '\udbff' + 'テキスト'.repeat(3), 10],
+    ['wrap', 'Привет, мир'.repeat(3) + '\0' + 'мир'.repeat(4), 10],
+    ['wrap', 'ab😀cd'.repeat(5) + '\ud83d', 10],
     ['wrap', 'ab', -1],
     ['wrap', 'ab', 2 ** 32],
     ['wrap', 'ab', '5'],
@@ -295,6 +301,37 @@ test('random texts at many widths', () => {
   // The texts reach what they are for.
   assert.ok(empty > 100, `${empty} empty lines`);
   assert.ok(astral > 100, `${astral} lines with surrogate pairs`);
+});
+
+// Strings of code points of every UTF-8 length, in runs of one kind and
+// mixed, which the addon encodes eight code units at a time where it can.
+test('code points of one to four bytes, in runs and mixed', () => {
+  const pick = random(Number(process.env.BRENLOW_SEED ?? 20261225) + 1);
+  const kinds = [
+    [0x20, 0x7f],
+    [0x80, 0x800],
+    [0x800, 0xd800],
+    [0xe000, 0x10000],
+    [0x10000, 0x110000],
+  ];
+  const point = (kind) => {
+    const [low, high] = kinds[kind];
+    return String.fromCodePoint(low + pick(high - low));
+  };
+  for (let n = 0; n < 400; ++n) {
+    let text = '';
+    const length = pick(70);
+    const mixed = pick(2) === 0;
+    let kind = pick(kinds.length);
+    for (let i = 0; i < length; ++i) {
+      if (mixed || pick(12) === 0) kind = pick(kinds.length);
+      text += pick(9) === 0 ? ' ' : point(kind);
+    }
+    for (const width of [3, 17, 1000]) {
+      for (const [label, binding] of bindings)
+        check(binding, text, width, `${JSON.stringify(text)} ${width} (${label})`);
+    }
+  }
 });
 
 test('a line whose bytes occur earlier, after white space that is part of no line', () => {
