@@ -33,6 +33,8 @@
 // and the lines it returns are decoded one by one and found in the data
 // here, with the same results and the same errors.
 
+// Buffer from its module: the global one is a getter, read on each use.
+const { Buffer } = require('node:buffer');
 const fs = require('node:fs');
 const path = require('node:path');
 const koffi = require('koffi');
