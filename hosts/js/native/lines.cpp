@@ -239,9 +239,13 @@ inline bool utf8_of_one(const char16_t*& u, const char16_t* end, std::uint8_t*& 
 }
 
 #if defined(__x86_64__)
+// As for the library's AVX2 paths, BRENLOW_VECTORS=sse2 keeps to SSE2, so
+// that the tests reach the plain encoder too.
 bool has_ssse3() noexcept {
   unsigned a = 0, b = 0, c = 0, d = 0;
-  return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3) != 0;
+  const char* const asked = std::getenv("BRENLOW_VECTORS");
+  return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3) != 0 &&
+         (asked == nullptr || std::strcmp(asked, "sse2") != 0);
 }
 const bool kSsse3 = has_ssse3();
 
