@@ -6,8 +6,9 @@
 //
 //   mono csharp_bench.exe [--repetitions N] [--floor] TEXTS.tsv
 //
-// Calls: Wrap (a string), WrapBytes (UTF-8 bytes) and `peer`, the
-// StringBuilder wrapper below, of the kind a C# user would write instead.
+// Calls: Wrap (a string), WrapBytes (UTF-8 bytes), WrapRanges and
+// WrapByteRanges (the same, the lines as places in the input) and `peer`,
+// the StringBuilder wrapper below, of the kind a C# user would write instead.
 // Each figure is the median over N (default 7) batches of calls that take
 // at least 20 ms each, each batch started on a collected heap; the calls
 // alternate batch by batch, so that a change in the machine's load touches
@@ -64,6 +65,9 @@ static class CSharpBench
         {
             Tuple.Create("Wrap", (Func<Text, int>)(t => BrenlowNativeTools.Wrap(t.String, t.Width).Length)),
             Tuple.Create("WrapBytes", (Func<Text, int>)(t => BrenlowNativeTools.WrapBytes(t.Bytes, t.Width).Length)),
+            Tuple.Create("WrapRanges", (Func<Text, int>)(t => BrenlowNativeTools.WrapRanges(t.String, t.Width).Length)),
+            Tuple.Create("WrapByteRanges",
+                         (Func<Text, int>)(t => BrenlowNativeTools.WrapByteRanges(t.Bytes, t.Width).Length)),
             Tuple.Create("peer", (Func<Text, int>)(t => Peer.Wrap(t.String, (int)t.Width).Count)),
         };
         if (floor)

@@ -23,10 +23,11 @@
 # node and npm (the npm registry, for the package's koffi and the peer
 # word-wrap), mingw-w64 (the npm package carries the DLL), mcs and mono.
 # BENCH_REPETITIONS (default 7) sets the timed batches of about 20 ms per
-# median, BENCH_CPU (default 1) the processor. Everything it makes stays in
+# median, BENCH_CPU (default 1) the processor, BENCH_HOSTS (default
+# "python node csharp") the hosts beside C, for instance BENCH_HOSTS=csharp
+# for the C# rows alone (then only what that host needs is built). Everything it makes stays in
 # BUILD_DIR/host-bench/: the rows, round-N.tsv and threads.tsv, and the table,
-# host-performance.md. BENCH_HOSTS (default "python node csharp") picks the
-# hosts to build and run beside the C call, e.g. BENCH_HOSTS=node.
+# host-performance.md.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -52,39 +53,39 @@ texts=$out/texts/texts.tsv
 # Python: the package as a user installs it (the extension module with it),
 # with BENCH_PYTHON, else the first python3 that can build it offline.
 if wanted python; then
-python=${BENCH_PYTHON:-}
-for candidate in python3 /usr/bin/python3; do
-  if [[ -z $python ]] && "$candidate" -c 'import setuptools, wheel, venv' 2>/dev/null; then
-    python=$candidate
-  fi
-done
-[[ -n $python ]] || { echo "$0: no python3 with setuptools and wheel; set BENCH_PYTHON" >&2; exit 1; }
-rm -rf "$out/venv"
-"$python" -m venv --system-site-packages "$out/venv"
-"$out/venv/bin/pip" install --quiet --no-build-isolation --no-deps "$root/hosts/python" >&2
+  python=${BENCH_PYTHON:-}
+  for candidate in python3 /usr/bin/python3; do
+    if [[ -z $python ]] && "$candidate" -c 'import setuptools, wheel, venv' 2>/dev/null; then
+      python=$candidate
+    fi
+  done
+  [[ -n $python ]] || { echo "$0: no python3 with setuptools and wheel; set BENCH_PYTHON" >&2; exit 1; }
+  rm -rf "$out/venv"
+  "$python" -m venv --system-site-packages "$out/venv"
+  "$out/venv/bin/pip" install --quiet --no-build-isolation --no-deps "$root/hosts/python" >&2
 fi
 
 # Node.js: the npm package packed (around the build's library) and installed
 # into an empty project, as docs/javascript.md does; the peer, word-wrap,
 # from this folder's package-lock.json with npm ci.
 if wanted node; then
-rm -rf "$out/node"
-mkdir -p "$out/node/project" "$out/node/peers"
-BRENLOW_LINUX_LIBRARY=$library bash "$root/hosts/js/pack.sh" "$out/npm" >&2
-(cd "$out/node/project" && npm init -y >/dev/null &&
-  npm install --no-audit --no-fund --silent "$out"/npm/brenlow_native_tools-*.tgz)
-cp "$here/package.json" "$here/package-lock.json" "$out/node/peers/"
-(cd "$out/node/peers" && npm ci --no-audit --no-fund --silent)
-export NODE_PATH=$out/node/project/node_modules:$out/node/peers/node_modules
+  rm -rf "$out/node"
+  mkdir -p "$out/node/project" "$out/node/peers"
+  BRENLOW_LINUX_LIBRARY=$library bash "$root/hosts/js/pack.sh" "$out/npm" >&2
+  (cd "$out/node/project" && npm init -y >/dev/null &&
+    npm install --no-audit --no-fund --silent "$out"/npm/brenlow_native_tools-*.tgz)
+  cp "$here/package.json" "$here/package-lock.json" "$out/node/peers/"
+  (cd "$out/node/peers" && npm ci --no-audit --no-fund --silent)
+  export NODE_PATH=$out/node/project/node_modules:$out/node/peers/node_modules
 fi
 
 # C#: the binding compiled with mcs as docs/csharp.md does, and the program
 # against it; Mono finds the library through LD_LIBRARY_PATH.
 if wanted csharp; then
-mcs -nologo -optimize+ -unsafe -target:library -out:"$out/BrenlowNativeTools.dll" \
-  "$root/hosts/csharp/BrenlowNativeTools.cs"
-mcs -nologo -optimize+ -r:"$out/BrenlowNativeTools.dll" -out:"$out/csharp_bench.exe" \
-  "$here/csharp_bench.cs"
+  mcs -nologo -optimize+ -unsafe -target:library -out:"$out/BrenlowNativeTools.dll" \
+    "$root/hosts/csharp/BrenlowNativeTools.cs"
+  mcs -nologo -optimize+ -r:"$out/BrenlowNativeTools.dll" -out:"$out/csharp_bench.exe" \
+    "$here/csharp_bench.cs"
 fi
 
 if [[ ${BENCH_HEAP_KEPT:-1} != 0 ]]; then
@@ -106,6 +107,7 @@ for ((round = 1; round <= rounds; round++)); do
         python) command=("$out/venv/bin/python" "$here/python_bench.py") ;;
         node) command=(node "$here/node_bench.js") ;;
         csharp) command=(env LD_LIBRARY_PATH="$build/src" mono "$out/csharp_bench.exe" --floor) ;;
+        *) echo "$0: unknown host $host in BENCH_HOSTS" >&2; exit 2 ;;
       esac
       "${pin[@]}" "${command[@]}" --repetitions "$repetitions" "$one" >>"$rows" </dev/null
     done

@@ -169,7 +169,7 @@ def goals(rounds: Rounds):
         at_most("node", call, size["1MiB"], 2, f"`{call}` at 1 MiB at most 2x, every text")
         at_most("node", call, size["1KiB"], 3, f"`{call}` at 1 KiB at most 3x, every text")
         faster("node", call, corpus, "word-wrap", f"`{call}` faster than word-wrap, every corpus text")
-    for call in ("Wrap", "WrapBytes"):
+    for call in ("Wrap", "WrapBytes", "WrapRanges", "WrapByteRanges"):
         at_most("csharp", call, size["1MiB"], 2.5, f"`{call}` at 1 MiB at most 2.5x, every text")
     if found:
         print("\n| host | goal | figure | met |")

@@ -1,5 +1,6 @@
 // Checks that the C# binding leaks no memory: after a warm-up, many calls of
-// Wrap and WrapBytes (and of the error paths) leave the resident set size
+// Wrap, WrapBytes, WrapRanges and WrapByteRanges (and of the error paths)
+// leave the resident set size
 // flat within a bound. Then it shows that the check would see a leak: calls
 // that never release their record must cross the same bound. The numbers are
 // the same for every host's leak check.
@@ -45,6 +46,8 @@ static class LeakCheck
     {
         BrenlowNativeTools.Wrap(Text, Width);
         BrenlowNativeTools.WrapBytes(Data, Width);
+        BrenlowNativeTools.WrapRanges(Text, Width);
+        BrenlowNativeTools.WrapByteRanges(Data, Width);
         if (i % 8 != 0) return;
         try
         {
@@ -60,6 +63,14 @@ static class LeakCheck
             throw new InvalidOperationException("a NUL was accepted");
         }
         catch (ArgumentException)
+        {
+        }
+        try
+        {
+            BrenlowNativeTools.WrapRanges(Text + "\uD800", Width);
+            throw new InvalidOperationException("a lone surrogate was accepted");
+        }
+        catch (EncoderFallbackException)
         {
         }
     }
@@ -80,7 +91,7 @@ static class LeakCheck
             for (int i = 0; i < PerRound; ++i) Iteration(i);
             readings[round] = Resident() - baseline;
         }
-        long calls = (long)Rounds * PerRound * 2;
+        long calls = (long)Rounds * PerRound * 4;
         long growth = readings.Max();
         Console.WriteLine("{0}-byte text, {1} lines at width {2}; baseline {3} KiB after {4} warm-up iterations",
                           Data.Length, lines, Width, baseline >> 10, WarmUp);

@@ -1,5 +1,6 @@
 // Checks the lines that Wrap cuts out of the caller's string against plain
-// decoding of the library's own lines (WrapBytes), on the shared case file
+// decoding of the library's own lines (WrapBytes), and the places that
+// WrapRanges and WrapByteRanges give against those lines, on the shared case file
 // and on random texts of many scripts at many widths: empty lines, pieces
 // cut between grapheme clusters, surrogate pairs, white space of every
 // kind, and words that repeat, so that a line's bytes also occur before it.
@@ -103,18 +104,33 @@ static class SliceCheck
         Check("random texts make pieces that start with white space", untrimmed > 10, untrimmed + "");
         Check("random texts make many lines", lines > 20000, lines + "");
 
+        // all ASCII: encoded eight units at a time, placed without counting units
+        int asciiTexts = 0;
+        for (int n = 0; n < 100; ++n)
+        {
+            string text = RandomText(random, random.Next(0, n < 80 ? 60 : 2000), true);
+            if (text.All(c => c < 0x80)) ++asciiTexts;
+            foreach (uint width in Widths) Same("random ASCII text " + n + " at width " + width, text, width);
+        }
+        Check("random ASCII texts", asciiTexts == 100, asciiTexts + "");
+
         string large = RandomText(random, 150000);
         Same("a random text of " + StrictUtf8.GetByteCount(large) + " bytes", large, 80);
         Same("the same text at width 7", large, 7);
     }
 
-    static string RandomText(Random random, int pieces)
+    static readonly string[] AsciiWords = Words.Where(w => w.All(c => c < 0x80)).ToArray();
+    static readonly string[] AsciiSpaces = Spaces.Where(w => w.All(c => c < 0x80)).ToArray();
+
+    static string RandomText(Random random, int pieces, bool ascii = false)
     {
         var text = new StringBuilder();
         for (int i = 0; i < pieces; ++i)
         {
             int kind = random.Next(10);
-            if (kind < 6) text.Append(Words[random.Next(Words.Length)]);
+            if (ascii) text.Append(kind < 6 ? AsciiWords[random.Next(AsciiWords.Length)]
+                                            : AsciiSpaces[random.Next(AsciiSpaces.Length)]);
+            else if (kind < 6) text.Append(Words[random.Next(Words.Length)]);
             else if (kind < 9) text.Append(Spaces[random.Next(Spaces.Length)]);
             else  // a code point glued to what follows, cut only between graphemes
             {
@@ -125,16 +141,42 @@ static class SliceCheck
         return text.ToString();
     }
 
-    // Wrap's lines of `text` must be WrapBytes' lines decoded.
+    // Wrap's lines of `text` must be WrapBytes' lines decoded, and so must
+    // the pieces of `text` at WrapRanges' places; the pieces of its UTF-8
+    // form at WrapByteRanges' places must be WrapBytes' lines.
     static string[] Same(string name, string text, uint width)
     {
         string[] got = BrenlowNativeTools.Wrap(text, width);
-        string[] want = BrenlowNativeTools.WrapBytes(StrictUtf8.GetBytes(text), width)
-                            .Select(l => StrictUtf8.GetString(l))
-                            .ToArray();
+        byte[] data = StrictUtf8.GetBytes(text);
+        byte[][] lines = BrenlowNativeTools.WrapBytes(data, width);
+        string[] want = lines.Select(l => StrictUtf8.GetString(l)).ToArray();
         bool same = got.SequenceEqual(want, StringComparer.Ordinal);
         Check(name, same, "[" + string.Join("|", got) + "] != [" + string.Join("|", want) + "]");
+        LineRange[] ranges = BrenlowNativeTools.WrapRanges(text, width);
+        string[] pieces = Placed(ranges, text.Length) ? ranges.Select(r => text.Substring(r.Start, r.Length)).ToArray()
+                                                      : new[] { "out of place: " + string.Join(" ", ranges) };
+        Check(name + " (WrapRanges)", pieces.SequenceEqual(want, StringComparer.Ordinal),
+              "[" + string.Join("|", pieces) + "] != [" + string.Join("|", want) + "]");
+        LineRange[] byteRanges = BrenlowNativeTools.WrapByteRanges(data, width);
+        bool placed = Placed(byteRanges, data.Length);
+        Check(name + " (WrapByteRanges)",
+              placed && byteRanges.Length == lines.Length &&
+                  byteRanges.Zip(lines, (r, l) => data.Skip(r.Start).Take(r.Length).SequenceEqual(l)).All(x => x),
+              placed ? string.Join(" ", byteRanges) : "out of place: " + string.Join(" ", byteRanges));
         return same ? got : null;
+    }
+
+    // Each place starts at or after the end of the one before and ends within
+    // the text; an empty line's where the one before ended.
+    static bool Placed(LineRange[] ranges, int length)
+    {
+        int end = 0;
+        foreach (LineRange r in ranges)
+        {
+            if (r.Start < end || r.Length < 0 || r.End > length || (r.Length == 0 && r.Start != end)) return false;
+            end = r.End;
+        }
+        return true;
     }
 
     // Four threads wrap the same texts, of 20 bytes to 600 KiB, in turns of
@@ -164,6 +206,9 @@ static class SliceCheck
                         ? BrenlowNativeTools.Wrap(texts[k], 24).SequenceEqual(wantText[k], StringComparer.Ordinal)
                         : BrenlowNativeTools.WrapBytes(data[k], 24).Zip(wantBytes[k], (a, b) => a.SequenceEqual(b))
                               .Count(x => x) == wantBytes[k].Length;
+                    // and the places, from a call that made no line objects
+                    same &= BrenlowNativeTools.WrapRanges(texts[k], 24).Select(r => texts[k].Substring(r.Start, r.Length))
+                                .SequenceEqual(wantText[k], StringComparer.Ordinal);
                     if (!same) Interlocked.Increment(ref mismatches);
                     Interlocked.Increment(ref calls);
                     try

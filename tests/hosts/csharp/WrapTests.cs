@@ -2,9 +2,9 @@
 //
 //   WrapTests.exe CASES_FILE
 //
-// Runs every case of the shared case file through WrapBytes, and those whose
-// text is well-formed UTF-8 through Wrap as well, then the binding's own
-// argument checks. The library reads up to the first NUL; the binding
+// Runs every case of the shared case file through WrapBytes and
+// WrapByteRanges, and those whose text is well-formed UTF-8 through Wrap and
+// WrapRanges as well, then the binding's own argument checks. The library reads up to the first NUL; the binding
 // refuses a text that holds one, and what comes before the NUL gives the
 // case's lines. Prints each failure and a closing "N passed, N failed".
 using System;
@@ -48,6 +48,8 @@ static class WrapTests
             {
                 ++nulCases;
                 Throws<ArgumentException>(c.Name + " (WrapBytes, NUL)", () => BrenlowNativeTools.WrapBytes(c.Text, c.Width));
+                Throws<ArgumentException>(c.Name + " (WrapByteRanges, NUL)",
+                                          () => BrenlowNativeTools.WrapByteRanges(c.Text, c.Width));
                 text = text.Take(nul).ToArray();
             }
             if (c.Expected == null)
@@ -59,15 +61,25 @@ static class WrapTests
             {
                 byte[][] got = BrenlowNativeTools.WrapBytes(text, c.Width);
                 Check(c.Name + " (WrapBytes)", SameLines(got, c.Expected), Show(got) + " != " + Show(c.Expected));
+                byte[][] placed = Slices(text, BrenlowNativeTools.WrapByteRanges(text, c.Width));
+                Check(c.Name + " (WrapByteRanges)", SameLines(placed, c.Expected),
+                      Show(placed) + " != " + Show(c.Expected));
             }
             string whole = Utf8OrNull(c.Text);
             if (whole == null) continue;  // raw bytes that are not UTF-8: WrapBytes only
             ++textCases;
             if (nul >= 0)
+            {
                 Throws<ArgumentException>(c.Name + " (Wrap, NUL)", () => BrenlowNativeTools.Wrap(whole, c.Width));
-            string[] gotText = BrenlowNativeTools.Wrap(StrictUtf8.GetString(text), c.Width);
+                Throws<ArgumentException>(c.Name + " (WrapRanges, NUL)",
+                                          () => BrenlowNativeTools.WrapRanges(whole, c.Width));
+            }
+            string before = StrictUtf8.GetString(text);
+            string[] gotText = BrenlowNativeTools.Wrap(before, c.Width);
             string[] want = c.Expected.Select(l => StrictUtf8.GetString(l)).ToArray();
             Check(c.Name + " (Wrap)", SameText(gotText, want), Show(gotText) + " != " + Show(want));
+            string[] placedText = Slices(before, BrenlowNativeTools.WrapRanges(before, c.Width));
+            Check(c.Name + " (WrapRanges)", SameText(placedText, want), Show(placedText) + " != " + Show(want));
         }
         Check("at least 30 cases ran through Wrap", textCases >= 30, textCases + " ran");
         Check("at least 2 cases hold a NUL", nulCases >= 2, nulCases + " do");
@@ -82,18 +94,66 @@ static class WrapTests
     {
         Throws<ArgumentNullException>("null text", () => BrenlowNativeTools.Wrap(null, 5));
         Throws<ArgumentNullException>("null data", () => BrenlowNativeTools.WrapBytes(null, 5));
+        Throws<ArgumentNullException>("null text (WrapRanges)", () => BrenlowNativeTools.WrapRanges(null, 5));
+        Throws<ArgumentNullException>("null data (WrapByteRanges)", () => BrenlowNativeTools.WrapByteRanges(null, 5));
         foreach (string text in new[] { "a\uD800b", "\uDC00", "ok \uDFFF" })
             Throws<EncoderFallbackException>("lone surrogate " + Escape(text),
                                              () => BrenlowNativeTools.Wrap(text, 10));
+        // the encoder's Index is the lone surrogate's in the whole string, past
+        // ASCII and other text alike
+        string ascii = new string('a', 100), mixed = "\u65E5\u672C\u8A9E caf\u00E9 \uD83D\uDE00 ";
+        var lone = new[]
+        {
+            Tuple.Create("a\uD800b", 1), Tuple.Create("\uDC00", 0), Tuple.Create("ok \uDFFF", 3),
+            Tuple.Create(ascii + "\uD800", 100), Tuple.Create(ascii + "\u00E9\uDBFF", 101),
+            Tuple.Create(ascii + mixed + "\uDC00" + ascii, 100 + mixed.Length),
+            Tuple.Create(mixed + mixed + "\uD800\uD800", 2 * mixed.Length), Tuple.Create(ascii + "\uD83D", 100),
+        };
+        foreach (var entry in lone)
+        {
+            ThrowsEncoderFallback("lone surrogate (Wrap) " + Escape(entry.Item1), entry.Item2,
+                                  () => BrenlowNativeTools.Wrap(entry.Item1, 10));
+            ThrowsEncoderFallback("lone surrogate (WrapRanges) " + Escape(entry.Item1), entry.Item2,
+                                  () => BrenlowNativeTools.WrapRanges(entry.Item1, 10));
+        }
+        foreach (string text in new[] { "\uD800\0", "\0\uDC00", ascii + "\uD800 \0", mixed + "\0" + mixed + "\uDFFF" })
+        {
+            ThrowsArgument("NUL and lone surrogate " + Escape(text), "text", () => BrenlowNativeTools.Wrap(text, 10));
+            ThrowsArgument("NUL and lone surrogate (WrapRanges) " + Escape(text), "text",
+                           () => BrenlowNativeTools.WrapRanges(text, 10));
+        }
 
         foreach (string text in new[] { "ab\0cd ef gh", "\0", "\0abc", "abc\0", "\u65E5\u672C\0\u8A9E" })
         {
             ThrowsArgument("embedded NUL " + Escape(text), "text", () => BrenlowNativeTools.Wrap(text, 10));
             ThrowsArgument("zero byte " + Escape(text), "data",
                            () => BrenlowNativeTools.WrapBytes(StrictUtf8.GetBytes(text), 10));
+            ThrowsArgument("embedded NUL (WrapRanges) " + Escape(text), "text",
+                           () => BrenlowNativeTools.WrapRanges(text, 10));
+            ThrowsArgument("zero byte (WrapByteRanges) " + Escape(text), "data",
+                           () => BrenlowNativeTools.WrapByteRanges(StrictUtf8.GetBytes(text), 10));
+        }
+        // a NUL among ASCII read eight units at a time, and after it
+        foreach (int at in new[] { 0, 7, 8, 15, 16, 17, 63 })
+        {
+            string text = new string('x', 64).Remove(at, 1).Insert(at, "\0");
+            ThrowsArgument("NUL at " + at + " of 64 ASCII units", "text", () => BrenlowNativeTools.Wrap(text, 10));
+            ThrowsArgument("NUL at " + at + " of 64 ASCII units, then more", "text",
+                           () => BrenlowNativeTools.WrapRanges(text + "\u00E9", 10));
         }
         ThrowsArgument("zero byte before a bad byte", "data",
                        () => BrenlowNativeTools.WrapBytes(new byte[] { 0xFF, 0x00 }, 10));
+        ThrowsArgument("zero byte before a bad byte (WrapByteRanges)", "data",
+                       () => BrenlowNativeTools.WrapByteRanges(new byte[] { 0xFF, 0x00 }, 10));
+        // a zero byte after a bad byte, after white space, first, last
+        foreach (byte[] data in new[] { new byte[] { 0x61, 0x00, 0xFF }, new byte[] { 0x61, 0x20, 0xE3, 0x80, 0x80, 0x00 },
+                                        new byte[] { 0x00, 0x61 }, new byte[] { 0x61, 0x62, 0x20, 0x63, 0x00 } })
+        {
+            ThrowsArgument("zero byte in " + BitConverter.ToString(data), "data",
+                           () => BrenlowNativeTools.WrapBytes(data, 10));
+            ThrowsArgument("zero byte in " + BitConverter.ToString(data) + " (WrapByteRanges)", "data",
+                           () => BrenlowNativeTools.WrapByteRanges(data, 10));
+        }
 
         // data, offset of the first ill-formed sequence
         var malformed = new[]
@@ -120,7 +180,12 @@ static class WrapTests
             Throws<ArgumentOutOfRangeException>("Wrap width " + width, () => BrenlowNativeTools.Wrap("aa bb", width));
             Throws<ArgumentOutOfRangeException>("WrapBytes width " + width,
                                                 () => BrenlowNativeTools.WrapBytes(new byte[] { 0x61 }, width));
+            Throws<ArgumentOutOfRangeException>("WrapRanges width " + width,
+                                                () => BrenlowNativeTools.WrapRanges("aa bb", width));
+            Throws<ArgumentOutOfRangeException>("WrapByteRanges width " + width,
+                                                () => BrenlowNativeTools.WrapByteRanges(new byte[] { 0x61 }, width));
         }
+        Ranges();
         string[] intWidth = BrenlowNativeTools.Wrap("aa bb cc", 5);
         Check("an int width", SameText(intWidth, new[] { "aa", "bb cc" }), Show(intWidth));
         string[] intMax = BrenlowNativeTools.Wrap("aa bb", int.MaxValue);
@@ -145,9 +210,16 @@ static class WrapTests
 
     static void ThrowsDecoderFallback(string name, byte[] data, uint width, int offset)
     {
+        ThrowsDecoderFallback(name, data, offset, () => BrenlowNativeTools.WrapBytes(data, width));
+        ThrowsDecoderFallback(name + " (WrapByteRanges)", data, offset,
+                              () => BrenlowNativeTools.WrapByteRanges(data, width));
+    }
+
+    static void ThrowsDecoderFallback(string name, byte[] data, int offset, Action call)
+    {
         try
         {
-            BrenlowNativeTools.WrapBytes(data, width);
+            call();
             Check(name, false, "no exception, expected DecoderFallbackException");
         }
         catch (DecoderFallbackException e)
@@ -160,6 +232,85 @@ static class WrapTests
         {
             Check(name, false, e.GetType().Name + ", expected DecoderFallbackException");
         }
+    }
+
+    static void ThrowsEncoderFallback(string name, int index, Action action)
+    {
+        try
+        {
+            action();
+            Check(name, false, "no exception, expected EncoderFallbackException");
+        }
+        catch (EncoderFallbackException e)
+        {
+            Check(name, e.Index == index, "Index " + e.Index + ", expected " + index);
+        }
+    }
+
+    // The places themselves: in order, each within the text, an empty line
+    // where the line before ended; and LineRange's own members.
+    static void Ranges()
+    {
+        var cases = new[]
+        {
+            Tuple.Create("aa bb cc", 5u, new[] { R(0, 2), R(3, 5) }),
+            Tuple.Create("   aaaaaaa bbb", 5u, new[] { R(0, 0), R(3, 5), R(8, 5), R(13, 1) }),
+            Tuple.Create("ab cd", 0u, new[] { R(0, 0), R(0, 0), R(0, 1), R(1, 1), R(2, 1), R(3, 1), R(4, 1) }),
+            Tuple.Create("\u65E5\u672C\u8A9E", 2u, new[] { R(0, 0), R(0, 0), R(0, 1), R(1, 0), R(1, 1), R(2, 1) }),
+            Tuple.Create("\u65E5\u672C \uD83D\uDE00 x", 3u, new[] { R(0, 1), R(1, 1), R(2, 0), R(3, 2), R(5, 2) }),
+            Tuple.Create("caf\u00E9\u00A0ok\u2028no", 7u, new[] { R(0, 0), R(0, 5), R(5, 5) }),
+            Tuple.Create("\u3000ab\u3000", 2u, new[] { R(0, 0), R(1, 2) }),
+            Tuple.Create("", 10u, new LineRange[0]),
+            Tuple.Create(" \u3000 ", 10u, new LineRange[0]),
+        };
+        foreach (var c in cases)
+        {
+            LineRange[] got = BrenlowNativeTools.WrapRanges(c.Item1, c.Item2);
+            Check("ranges of " + Escape(c.Item1), got.SequenceEqual(c.Item3), string.Join(" ", got));
+            // in bytes: the same places, counted in the UTF-8 form
+            byte[] data = StrictUtf8.GetBytes(c.Item1);
+            LineRange[] bytes = BrenlowNativeTools.WrapByteRanges(data, c.Item2);
+            LineRange[] want = c.Item3.Select(r => R(StrictUtf8.GetByteCount(c.Item1.Substring(0, r.Start)),
+                                                     StrictUtf8.GetByteCount(c.Item1.Substring(r.Start, r.Length))))
+                                   .ToArray();
+            Check("byte ranges of " + Escape(c.Item1), bytes.SequenceEqual(want), string.Join(" ", bytes));
+        }
+        LineRange a = R(3, 4);
+        Check("LineRange members", a.Start == 3 && a.Length == 4 && a.End == 7 && a.ToString() == "[3, 7)" &&
+                                       a == R(3, 4) && a != R(3, 5) && a != R(2, 4) && a.Equals((object)R(3, 4)) &&
+                                       !a.Equals("[3, 7)") && a.GetHashCode() == R(3, 4).GetHashCode() &&
+                                       default(LineRange) == R(0, 0),
+              a.ToString());
+    }
+
+    static LineRange R(int start, int length)
+    {
+        return new LineRange(start, length);
+    }
+
+    // The lines at `ranges` in `text`, or null if the ranges are out of
+    // place: each must start at or after the end of the one before and end
+    // within the text, and an empty one start where the one before ended.
+    static string[] Slices(string text, LineRange[] ranges)
+    {
+        return Placed(ranges, text.Length) ? ranges.Select(r => text.Substring(r.Start, r.Length)).ToArray() : null;
+    }
+
+    static byte[][] Slices(byte[] data, LineRange[] ranges)
+    {
+        return Placed(ranges, data.Length) ? ranges.Select(r => data.Skip(r.Start).Take(r.Length).ToArray()).ToArray()
+                                           : null;
+    }
+
+    static bool Placed(LineRange[] ranges, int length)
+    {
+        int end = 0;
+        foreach (LineRange r in ranges)
+        {
+            if (r.Start < end || r.Length < 0 || r.End > length || (r.Length == 0 && r.Start != end)) return false;
+            end = r.End;
+        }
+        return true;
     }
 
     static void ThrowsArgument(string name, string parameter, Action action)
