@@ -47,5 +47,17 @@ export declare const WrappedLines: {
 /** The environment variable that names the library when the package has none for this platform. */
 export declare const LIBRARY_ENV: 'BRENLOW_NATIVE_TOOLS_LIBRARY';
 
+/**
+ * The environment variable that, set to `1` before the package is loaded,
+ * makes it call the library through koffi even where it has its addon.
+ */
+export declare const KOFFI_ENV: 'BRENLOW_NATIVE_TOOLS_KOFFI';
+
+/**
+ * How the package wraps: `'addon'`, with the library built into its N-API
+ * addon (linux-x64), or `'koffi'`, calling the library through koffi.
+ */
+export declare const backend: 'addon' | 'koffi';
+
 /** The package's version, the library's. */
 export declare const version: string;

@@ -24,18 +24,24 @@
 // Every line the library returns is an unchanged piece of the text, and the
 // lines come in order, so the lines handed back are pieces of the caller's
 // own text: wrap() slices the string, wrapBytes() returns Buffers over the
-// data's memory (views, not copies). The addon
-// lib/<platform>-<arch>/brenlow_lines.node encodes the string and works out
-// where each line lies, each in one pass; without one (it is built for
-// linux-x64 only) the lines are decoded one by one and found in the data
-// here, with the same results.
+// data's memory (views, not copies). Where the package has the addon
+// lib/<platform>-<arch>/brenlow_lines.node (linux-x64), that is the library
+// itself, built from its sources into an N-API module: one call encodes the
+// string (or copies the data), finds the lines and hands back where each
+// lies, with no record to read back. Elsewhere, or with the environment
+// variable BRENLOW_NATIVE_TOOLS_KOFFI=1, the library is called through koffi
+// and the lines it returns are decoded one by one and found in the data
+// here, with the same results and the same errors.
 
+// Buffer from its module: the global one is a getter, read on each use.
+const { Buffer } = require('node:buffer');
 const fs = require('node:fs');
 const path = require('node:path');
 const koffi = require('koffi');
 const { version } = require('./package.json');
 
 const LIBRARY_ENV = 'BRENLOW_NATIVE_TOOLS_LIBRARY';
+const KOFFI_ENV = 'BRENLOW_NATIVE_TOOLS_KOFFI';
 const FILE_NAME = {
   win32: 'brenlow_native_tools.dll',
   darwin: 'libbrenlow_native_tools.dylib',
@@ -88,21 +94,15 @@ function load() {
     library = {
       wrap: lib.func('wrap', 'void *', ['const uint8_t *', 'uint32_t']),
       wrapFree: lib.func('wrap_free', 'void', ['void *']),
-      locate: addon().locate,
     };
   }
   return library;
 }
 
-let native = null;
-
-// The addon's functions, or nulls where the package has none.
-function addon() {
-  if (native === null) {
-    native = fs.existsSync(ADDON) ? require(ADDON) : { encode: null, locate: null };
-  }
-  return native;
-}
+// The addon, or null where the package has none or koffi is asked for.
+const native = process.env[KOFFI_ENV] !== '1' && fs.existsSync(ADDON) ? require(ADDON) : null;
+// Which way the lines are found: 'addon' or 'koffi'.
+const backend = native === null ? 'koffi' : 'addon';
 
 function checkWidth(width) {
   if (typeof width !== 'number') {
@@ -146,12 +146,19 @@ function firstIllFormed(bytes) {
   return -1;
 }
 
+function tooManyLines() {
+  return new RangeError(`the text makes more than ${WIDTH_MAX} lines, the most a record holds`);
+}
+
 // Why the library returned no record for `terminated` (the bytes and a NUL).
 function refused(terminated) {
-  const offset = firstIllFormed(terminated.subarray(0, terminated.length - 1));
-  if (offset < 0) {
-    return new RangeError(`the text makes more than ${WIDTH_MAX} lines, the most a record holds`);
-  }
+  return illFormed(terminated.subarray(0, terminated.length - 1)) ?? tooManyLines();
+}
+
+// The error for `bytes` that are not well-formed UTF-8, or null.
+function illFormed(bytes) {
+  const offset = firstIllFormed(bytes);
+  if (offset < 0) return null;
   const error = new TypeError(
     `The encoded data was not valid for encoding utf-8: ill-formed sequence at byte ${offset}`,
   );
@@ -161,13 +168,12 @@ function refused(terminated) {
 }
 
 // The text's bytes go to the library through one buffer, kept between calls
-// up to POOL_KEEP bytes, and so do the lines' places (two numbers a line, up
-// to PLACES_KEEP numbers).
+// up to POOL_KEEP bytes, and the lines' places from the addon through one
+// array (two numbers a line), kept up to PLACES_KEEP numbers.
 const POOL_KEEP = 16 << 20;
-// Bytes after the text that the addon may read, to compare 16 at a time.
-const SLACK = 16;
+const PLACES_KEEP = 1 << 20;
 let pool = Buffer.allocUnsafeSlow(1 << 16);
-let places = new Float64Array(1 << 8);
+let places = new Float64Array(1 << 9);
 
 function scratch(size) {
   if (size <= pool.length) return pool;
@@ -188,18 +194,22 @@ function call(lib, terminated, length, width, read) {
   }
 }
 
-// The number of the record's lines, with their places in bytes[0..length)
-// from the addon left in `located`: located[2i] and located[2i + 1] are the
-// start and end of line i, in UTF-16 code units when `utf16`, else in bytes.
-const PLACES_KEEP = 1 << 20;
-let located = places;
-function locate(lib, record, bytes, length, utf16) {
-  located = places;
-  const count = lib.locate(record, bytes, length, places, utf16);
-  if (count >= 0) return count;
-  located = new Float64Array(-2 * count);
-  if (located.length <= PLACES_KEEP) places = located;
-  return lib.locate(record, bytes, length, located, utf16);
+// What the addon's wrap or wrapBytes returned: the number of lines, their
+// places in `places`; or a larger array of exactly their places, which is
+// kept for the next calls unless it is too large; or a refusal, below 0.
+// The places are left in `placed`.
+const NUL = -1;
+const ILL_FORMED = -2;
+const TOO_MANY_LINES = -3;
+let placed = places;
+function linesOf(result) {
+  if (typeof result === 'number') {
+    placed = places;
+    return result;
+  }
+  placed = result;
+  if (result.length <= PLACES_KEEP) places = result;
+  return result.length / 2;
 }
 
 // Each line decoded from UTF-8 up to its NUL: the way without the addon.
@@ -254,39 +264,34 @@ function viewsOf(data, encoded) {
 function wrap(text, width) {
   if (typeof text !== 'string') throw new TypeError(`text must be a string, not ${typeof text}`);
   checkWidth(width);
-  const { encode } = addon();
-  // At most three bytes a UTF-16 code unit, the NUL, and SLACK.
-  const buffer = scratch(3 * text.length + 1 + SLACK);
-  let length;
-  if (encode !== null) {
-    length = encode(text, buffer);
-  } else {
-    length = buffer.write(text, 0, 'utf8');
-    buffer[length] = 0;
-    // Buffer.write gives a lone surrogate the bytes of U+FFFD, so only a
-    // text with those bytes can hold one.
-    const written = Buffer.from(buffer.buffer, buffer.byteOffset, length);
-    if (written.indexOf(0) >= 0 || (written.indexOf(REPLACEMENT) >= 0 && !text.isWellFormed())) {
-      length = -1;
-    }
-  }
-  if (length < 0) {
-    const nul = text.indexOf('\0');
-    if (nul >= 0) throw nullInside('text', `index ${nul}`);
-    throw new RangeError('text holds a lone surrogate, which has no UTF-8 form');
-  }
-  const lib = load();
-  if (lib.locate === null) return call(lib, buffer, length, width, decodeLines);
-  // An ASCII text (as many bytes as code units) has its places in bytes.
-  const utf16 = length !== text.length;
-  return call(lib, buffer, length, width, (record) => {
-    const count = locate(lib, record, buffer, length, utf16);
-    const at = located;
-    located = places; // not to keep a large one alive
+  if (native !== null) {
+    const count = linesOf(native.wrap(text, width, places));
+    if (count < 0) throw count === TOO_MANY_LINES ? tooManyLines() : unencodable(text);
+    const at = placed;
+    placed = places; // not to keep a large one alive
     const result = new Array(count);
     for (let i = 0; i < count; ++i) result[i] = text.slice(at[2 * i], at[2 * i + 1]);
     return result;
-  });
+  }
+  // At most three bytes a UTF-16 code unit, and the NUL.
+  const buffer = scratch(3 * text.length + 1);
+  const length = buffer.write(text, 0, 'utf8');
+  buffer[length] = 0;
+  // Buffer.write gives a lone surrogate the bytes of U+FFFD, so only a
+  // text with those bytes can hold one.
+  const written = Buffer.from(buffer.buffer, buffer.byteOffset, length);
+  if (written.indexOf(0) >= 0 || (written.indexOf(REPLACEMENT) >= 0 && !text.isWellFormed())) {
+    throw unencodable(text);
+  }
+  return call(load(), buffer, length, width, decodeLines);
+}
+
+// Why `text` has no UTF-8 form that the library can read: a null character,
+// said first, or a lone surrogate.
+function unencodable(text) {
+  const nul = text.indexOf('\0');
+  if (nul >= 0) return nullInside('text', `index ${nul}`);
+  return new RangeError('text holds a lone surrogate, which has no UTF-8 form');
 }
 
 /**
@@ -298,25 +303,14 @@ function wrap(text, width) {
 function wrapBytes(data, width) {
   if (!(data instanceof Uint8Array)) throw new TypeError('data must be a Buffer or Uint8Array');
   checkWidth(width);
-  const nul = data.indexOf(0);
-  if (nul >= 0) throw nullInside('data', `byte ${nul}`);
-  const lib = load();
-  const length = data.length;
-  const buffer = scratch(length + 1 + SLACK);
-  buffer.set(data);
-  buffer[length] = 0;
-  if (lib.locate === null) {
-    const whole = Buffer.from(data.buffer, data.byteOffset, length);
-    return call(lib, buffer, length, width, (record) =>
-      // The lines are pieces of well-formed UTF-8, so they encode back to
-      // exactly the bytes the library returned.
-      viewsOf(whole, decodeLines(record).map((line) => Buffer.from(line, 'utf8'))),
-    );
-  }
-  return call(lib, buffer, length, width, (record) => {
-    const count = locate(lib, record, buffer, length, false);
-    const at = located;
-    located = places; // not to keep a large one alive
+  if (native !== null) {
+    const count = linesOf(native.wrapBytes(data, width, places));
+    if (count < 0) {
+      if (count === NUL) throw nullInside('data', `byte ${data.indexOf(0)}`);
+      throw count === ILL_FORMED ? illFormed(data) : tooManyLines();
+    }
+    const at = placed;
+    placed = places; // not to keep a large one alive
     // Buffer.from(arrayBuffer, ...) makes a view at a third of the cost of
     // subarray, which looks up the constructor of its species.
     const { buffer: memory, byteOffset } = data;
@@ -326,7 +320,20 @@ function wrapBytes(data, width) {
       result[i] = Buffer.from(memory, byteOffset + start, at[2 * i + 1] - start);
     }
     return result;
-  });
+  }
+  const nul = data.indexOf(0);
+  if (nul >= 0) throw nullInside('data', `byte ${nul}`);
+  const lib = load();
+  const length = data.length;
+  const buffer = scratch(length + 1);
+  buffer.set(data);
+  buffer[length] = 0;
+  const whole = Buffer.from(data.buffer, data.byteOffset, length);
+  return call(lib, buffer, length, width, (record) =>
+    // The lines are pieces of well-formed UTF-8, so they encode back to
+    // exactly the bytes the library returned.
+    viewsOf(whole, decodeLines(record).map((line) => Buffer.from(line, 'utf8'))),
+  );
 }
 
-module.exports = { wrap, wrapBytes, WrappedLines, LIBRARY_ENV, version };
+module.exports = { wrap, wrapBytes, WrappedLines, LIBRARY_ENV, KOFFI_ENV, backend, version };

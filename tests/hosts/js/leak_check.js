@@ -83,8 +83,8 @@ function main() {
   const calls = ROUNDS * PER_ROUND * 2;
   const growth = Math.max(...readings);
   console.log(
-    `${DATA.length}-byte text, ${lines} lines at width ${WIDTH}; baseline ${kib(baseline)} KiB ` +
-      `after ${WARM_UP} warm-up iterations`,
+    `${DATA.length}-byte text, ${lines} lines at width ${WIDTH} (${binding.backend}); ` +
+      `baseline ${kib(baseline)} KiB after ${WARM_UP} warm-up iterations`,
   );
   console.log(
     `growth after each round of ${PER_ROUND} iterations (KiB): ${readings.map(kib).join(' ')}`,

@@ -96,6 +96,71 @@ test('the installed package has its addon where one is built', () => {
   assert.equal(hasAddon, process.platform === 'linux' && process.arch === 'x64');
 });
 
+test('the addon does the wrapping where there is one, koffi elsewhere', () => {
+  assert.equal(installed.backend, hasAddon ? 'addon' : 'koffi');
+  if (plain) assert.equal(plain.backend, 'koffi');
+});
+
+test(`${installed.KOFFI_ENV}=1 takes koffi even with the addon`, () => {
+  const probe =
+    "const b = require('brenlow_native_tools'); console.log(b.backend, JSON.stringify(b.wrap('aa bb cc', 5)))";
+  const { spawnSync } = require('node:child_process');
+  for (const [value, want] of [['1', 'koffi'], ['0', hasAddon ? 'addon' : 'koffi']]) {
+    const result = spawnSync(process.execPath, ['-e', probe], {
+      env: { ...process.env, [installed.KOFFI_ENV]: value },
+      encoding: 'utf8',
+    });
+    assert.equal(result.status, 0, result.stderr);
+    assert.equal(result.stdout, `${want} ["aa","bb cc"]\n`);
+  }
+});
+
+// Every refusal, thrown alike by both ways: the same class, message, code
+// and offset.
+test('the same errors both ways', { skip: !plain && 'no addon here' }, () => {
+  const thrown = (action) => {
+    try {
+      action();
+    } catch (error) {
+      return { type: error.constructor.name, message: error.message, code: error.code, offset: error.offset };
+    }
+    assert.fail('nothing thrown');
+  };
+  const cases = [
+    ['wrap', 'ab\0cd ef', 10],
+    ['wrap', '\0', 0],
+    ['wrap', 'a\ud800b', 10],
+    ['wrap', '\udc00 \0', 10],
+    ['wrap', 'ok \udfff', 3],
+    // Lone surrogates and null characters inside runs of eight code units.
+    ['wrap', 'abcdefgh'.repeat(3) + '\ud800' + 'ijklmnop'.repeat(3), 10],
+    ['wrap', 'שלום עולם'.repeat(3) + '\udc00' + 'שלום'.repeat(3), 10],
+    ['wrap', '日本語のテキスト'.repeat(3) + '\udbff' + 'テキスト'.repeat(3), 10],
+    ['wrap', 'Привет, мир'.repeat(3) + '\0' + 'мир'.repeat(4), 10],
+    ['wrap', 'ab😀cd'.repeat(5) + '\ud83d', 10],
+    ['wrap', 'ab', -1],
+    ['wrap', 'ab', 2 ** 32],
+    ['wrap', 'ab', '5'],
+    ['wrap', 5, 5],
+    ['wrapBytes', Buffer.from('日本\0語'), 10],
+    ['wrapBytes', Buffer.from([0xff, 0]), 10],
+    ['wrapBytes', Buffer.from([0x63, 0x61, 0x66, 0xe9]), 10],
+    ['wrapBytes', Buffer.from([...Buffer.from('ok 👍'), 0xf0, 0x9f, 0x91]), 3],
+    ['wrapBytes', new Uint8Array([0x61, 0x62, 0xed, 0xa0, 0x80]), 1],
+    ['wrapBytes', Buffer.concat([Buffer.from('ab '.repeat(5000)), Buffer.of(0xc0, 0xaf)]), 2],
+    ['wrapBytes', 'ab', 5],
+    ['wrapBytes', Buffer.from('ab'), 1.5],
+  ];
+  for (const [call, input, width] of cases) {
+    const where = `${call}(${JSON.stringify(String(input).slice(0, 20))}, ${width})`;
+    assert.deepStrictEqual(
+      thrown(() => installed[call](input, width)),
+      thrown(() => plain[call](input, width)),
+      where,
+    );
+  }
+});
+
 // The case file's well-formed texts without a NUL; wrap.test.js holds the
 // expected lines, here the two ways must agree with the plain decode.
 test('case file texts', () => {
@@ -238,6 +303,37 @@ test('random texts at many widths', () => {
   assert.ok(astral > 100, `${astral} lines with surrogate pairs`);
 });
 
+// Strings of code points of every UTF-8 length, in runs of one kind and
+// mixed, which the addon encodes eight code units at a time where it can.
+test('code points of one to four bytes, in runs and mixed', () => {
+  const pick = random(Number(process.env.BRENLOW_SEED ?? 20261225) + 1);
+  const kinds = [
+    [0x20, 0x7f],
+    [0x80, 0x800],
+    [0x800, 0xd800],
+    [0xe000, 0x10000],
+    [0x10000, 0x110000],
+  ];
+  const point = (kind) => {
+    const [low, high] = kinds[kind];
+    return String.fromCodePoint(low + pick(high - low));
+  };
+  for (let n = 0; n < 400; ++n) {
+    let text = '';
+    const length = pick(70);
+    const mixed = pick(2) === 0;
+    let kind = pick(kinds.length);
+    for (let i = 0; i < length; ++i) {
+      if (mixed || pick(12) === 0) kind = pick(kinds.length);
+      text += pick(9) === 0 ? ' ' : point(kind);
+    }
+    for (const width of [3, 17, 1000]) {
+      for (const [label, binding] of bindings)
+        check(binding, text, width, `${JSON.stringify(text)} ${width} (${label})`);
+    }
+  }
+});
+
 test('a line whose bytes occur earlier, after white space that is part of no line', () => {
   for (const [text, width] of [
     ['ab ab ab', 2],
@@ -262,10 +358,49 @@ test("slices and views are the caller's own", () => {
   assert.deepStrictEqual(installed.wrap(text, 12), decoded(Buffer.from(text), 12));
 });
 
+test('more lines than the first array of places holds', () => {
+  for (const [label, binding] of bindings) {
+    check(binding, '日本語 '.repeat(3000), 3, label);
+    check(binding, 'ab cd', 2, `${label}, after`);
+  }
+});
+
 test('more lines than the places kept between calls', () => {
   const text = 'ab '.repeat(600000);
   for (const [label, binding] of bindings) {
     check(binding, text, 2, label);
     check(binding, 'ab cd', 2, `${label}, after`);
+  }
+});
+
+// Each worker thread loads the package, and the addon with it, for itself:
+// the threads wrap at once, each with its own buffers.
+test('worker threads wrap at once, each with the same lines', async () => {
+  const { Worker } = require('node:worker_threads');
+  const text = randomText(random(7)).repeat(200);
+  const want = installed.wrap(text, 9);
+  const source = `
+    const { parentPort, workerData } = require('node:worker_threads');
+    const b = require(workerData.dir);
+    let lines, bytes;
+    for (let i = 0; i < 50; ++i) {
+      lines = b.wrap(workerData.text, 9);
+      bytes = b.wrapBytes(Buffer.from(workerData.text), 9).map(String);
+    }
+    parentPort.postMessage({ backend: b.backend, lines, bytes });`;
+  const results = await Promise.all(
+    [1, 2, 3].map(
+      () =>
+        new Promise((resolve, reject) => {
+          const worker = new Worker(source, { eval: true, workerData: { dir: packageDir, text } });
+          worker.once('message', resolve);
+          worker.once('error', reject);
+        }),
+    ),
+  );
+  for (const result of results) {
+    assert.equal(result.backend, installed.backend);
+    assert.deepStrictEqual(result.lines, want);
+    assert.deepStrictEqual(result.bytes, want);
   }
 });

@@ -7,7 +7,8 @@
 //   NODE_PATH=build/node-demo/node_modules node --test tests/hosts/js/wrap.test.js
 //
 // BRENLOW_CASES_FILE overrides the case file (default tests/cases/wrap_cases.tsv);
-// BRENLOW_VERSION, when set, is the version the package must have.
+// BRENLOW_VERSION, when set, is the version the package must have;
+// BRENLOW_EXPECT_BACKEND, when set, the way it must wrap.
 
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
@@ -138,6 +139,12 @@ describe('installed package', () => {
   test('is what the tests run', () => {
     assert.equal(process.env[LIBRARY_ENV], undefined, 'the package must find its own library');
     assert.ok(!packageDir.startsWith(path.join(root, 'hosts')), `${packageDir} is the source`);
+  });
+
+  // BRENLOW_EXPECT_BACKEND, when set, is the way the package must wrap:
+  // 'addon' or 'koffi' (BRENLOW_NATIVE_TOOLS_KOFFI=1).
+  test('wraps the way the run asks for', { skip: !process.env.BRENLOW_EXPECT_BACKEND }, () => {
+    assert.equal(binding.backend, process.env.BRENLOW_EXPECT_BACKEND);
   });
 
   test('holds exactly its code, its types, the command, the licences and the libraries', () => {
