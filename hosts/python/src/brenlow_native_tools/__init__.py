@@ -171,23 +171,33 @@ def _call(data: bytes, width: int) -> list:
         library.wrap_free(record)
 
 
-def _ctypes_wrap(text: str, width: int) -> list[str]:
+def _checked_text(text: str, width: int) -> bytes:
+    """The UTF-8 form of ``text``, once the arguments pass wrap's checks."""
     if not isinstance(text, str):
         raise TypeError(f"text must be a str, not {type(text).__name__} (see wrap_bytes)")
     _check_width(width)
     if "\0" in text:
         raise ValueError("embedded null character")
-    return list(map(bytes.decode, _call(text.encode("utf-8"), width)))
+    return text.encode("utf-8")
 
 
-def _ctypes_wrap_bytes(data: BytesLike, width: int) -> list[bytes]:
+def _checked_data(data: BytesLike, width: int) -> bytes:
+    """``data`` as bytes, once the arguments pass wrap_bytes's checks."""
     if not isinstance(data, (bytes, bytearray, memoryview)):
         raise TypeError(f"data must be bytes-like, not {type(data).__name__}")
     _check_width(width)
     data = bytes(data)
     if b"\0" in data:
         raise ValueError("embedded null byte")
-    return _call(data, width)
+    return data
+
+
+def _ctypes_wrap(text: str, width: int) -> list[str]:
+    return list(map(bytes.decode, _call(_checked_text(text, width), width)))
+
+
+def _ctypes_wrap_bytes(data: BytesLike, width: int) -> list[bytes]:
+    return _call(_checked_data(data, width), width)
 
 
 def _locate(text, lines) -> array.array:
@@ -214,12 +224,7 @@ def _locate(text, lines) -> array.array:
 
 
 def _ctypes_wrap_spans(text: str, width: int) -> array.array:
-    if not isinstance(text, str):
-        raise TypeError(f"text must be a str, not {type(text).__name__} (see wrap_bytes)")
-    _check_width(width)
-    if "\0" in text:
-        raise ValueError("embedded null character")
-    data = text.encode("utf-8")
+    data = _checked_text(text, width)
     lines = _call(data, width)
     if len(data) == len(text):  # ASCII: its bytes are its code points
         return _locate(data, lines)
@@ -227,12 +232,7 @@ def _ctypes_wrap_spans(text: str, width: int) -> array.array:
 
 
 def _ctypes_wrap_bytes_spans(data: BytesLike, width: int) -> array.array:
-    if not isinstance(data, (bytes, bytearray, memoryview)):
-        raise TypeError(f"data must be bytes-like, not {type(data).__name__}")
-    _check_width(width)
-    data = bytes(data)
-    if b"\0" in data:
-        raise ValueError("embedded null byte")
+    data = _checked_data(data, width)
     return _locate(data, _call(data, width))
 
 
