@@ -215,8 +215,16 @@ Found find_lines(const char* text, Py_ssize_t size, std::uint32_t width, bool in
     byte_at = offset + length;
   };
   auto find = [&] {
+    // One pass checks the bytes and finds the first NUL: a text that is
+    // well-formed all the way to its end holds none.
+    const std::size_t length = brenlow::utf8::measure(text);
+    if (length == static_cast<std::size_t>(size)) {
+      brenlow::for_each_line_span_of_well_formed(std::string_view(text, length), width, visit);
+      return Found::kLines;
+    }
+    // A NUL is reported before ill-formed bytes, wherever each lies.
     if (std::memchr(text, 0, static_cast<std::size_t>(size)) != nullptr) return Found::kNul;
-    return brenlow::for_each_line_span(text, width, visit) ? Found::kLines : Found::kMalformed;
+    return Found::kMalformed;
   };
   if (size < kReleaseGilFrom) return find();
   Found found;
