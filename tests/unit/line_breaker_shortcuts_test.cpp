@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fast_services.h"
+#include "next_beyond_check.h"
 #include "random_texts.h"
 #include "reference_model.h"
 #include "unicode/line_break/line_breaker.h"
@@ -301,29 +302,8 @@ TEST(LineBreakerShortcuts, AgreeWithTheReferenceModel) {
 // `last` to the last one at or before it, for every limit.
 TEST(LineBreakerShortcuts, NextBeyondSkipsToTheFirstOpportunityPastTheLimit) {
   for (const std::string& text : all_texts()) {
-    const auto all = fast_line_breaks(text);
-    for (std::size_t limit = 0; limit <= text.size(); ++limit) {
-      LineBreaker breaker(text);
-      std::size_t last = SIZE_MAX;
-      BreakOpportunity beyond{};
-      const bool got = breaker.next_beyond(limit, last, beyond);
-      std::size_t expected_last = SIZE_MAX;
-      const brenlow::reference::LineBreak* expected_beyond = nullptr;
-      for (const auto& b : all) {
-        if (b.offset <= limit) {
-          expected_last = b.offset;
-        } else {
-          expected_beyond = &b;
-          break;
-        }
-      }
-      ASSERT_EQ(last, expected_last) << text << " at limit " << limit;
-      ASSERT_EQ(got, expected_beyond != nullptr) << text << " at limit " << limit;
-      if (got) {
-        ASSERT_EQ(beyond.offset, expected_beyond->offset) << text << " at limit " << limit;
-        ASSERT_EQ(beyond.mandatory, expected_beyond->mandatory) << text << " at limit " << limit;
-      }
-    }
+    ASSERT_TRUE(
+        brenlow::reference::next_beyond_agrees_at_every_limit(text, fast_line_breaks(text)));
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "fast_services.h"
 #include "line_filler/fill_lines.h"
+#include "next_beyond_check.h"
 #include "random_texts.h"
 #include "reference_model.h"
 #include "reference_wrap.h"
@@ -127,22 +128,7 @@ TEST(LookBack, FindsTheOpportunitiesAroundEveryLimit) {
   for (const std::string& text : attacking_texts()) {
     const auto all = brenlow::reference::line_breaks(text);
     ASSERT_EQ(fast_line_breaks(text), all) << text;
-    for (std::size_t limit = 0; limit <= text.size(); ++limit) {
-      LineBreaker breaker(text);
-      std::size_t last = SIZE_MAX;
-      BreakOpportunity beyond{};
-      const bool got = breaker.next_beyond(limit, last, beyond);
-      std::size_t expected_last = SIZE_MAX;
-      std::size_t i = 0;
-      while (i < all.size() && all[i].offset <= limit)
-        expected_last = all[i++].offset;
-      ASSERT_EQ(last, expected_last) << text << " at limit " << limit;
-      ASSERT_EQ(got, i < all.size()) << text << " at limit " << limit;
-      if (got) {
-        ASSERT_EQ(beyond.offset, all[i].offset) << text << " at limit " << limit;
-        ASSERT_EQ(beyond.mandatory, all[i].mandatory) << text << " at limit " << limit;
-      }
-    }
+    ASSERT_TRUE(brenlow::reference::next_beyond_agrees_at_every_limit(text, all));
   }
 }
 

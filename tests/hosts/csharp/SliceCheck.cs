@@ -153,30 +153,17 @@ static class SliceCheck
         bool same = got.SequenceEqual(want, StringComparer.Ordinal);
         Check(name, same, "[" + string.Join("|", got) + "] != [" + string.Join("|", want) + "]");
         LineRange[] ranges = BrenlowNativeTools.WrapRanges(text, width);
-        string[] pieces = Placed(ranges, text.Length) ? ranges.Select(r => text.Substring(r.Start, r.Length)).ToArray()
+        string[] pieces = Places.InOrder(ranges, text.Length) ? ranges.Select(r => text.Substring(r.Start, r.Length)).ToArray()
                                                       : new[] { "out of place: " + string.Join(" ", ranges) };
         Check(name + " (WrapRanges)", pieces.SequenceEqual(want, StringComparer.Ordinal),
               "[" + string.Join("|", pieces) + "] != [" + string.Join("|", want) + "]");
         LineRange[] byteRanges = BrenlowNativeTools.WrapByteRanges(data, width);
-        bool placed = Placed(byteRanges, data.Length);
+        bool placed = Places.InOrder(byteRanges, data.Length);
         Check(name + " (WrapByteRanges)",
               placed && byteRanges.Length == lines.Length &&
                   byteRanges.Zip(lines, (r, l) => data.Skip(r.Start).Take(r.Length).SequenceEqual(l)).All(x => x),
               placed ? string.Join(" ", byteRanges) : "out of place: " + string.Join(" ", byteRanges));
         return same ? got : null;
-    }
-
-    // Each place starts at or after the end of the one before and ends within
-    // the text; an empty line's where the one before ended.
-    static bool Placed(LineRange[] ranges, int length)
-    {
-        int end = 0;
-        foreach (LineRange r in ranges)
-        {
-            if (r.Start < end || r.Length < 0 || r.End > length || (r.Length == 0 && r.Start != end)) return false;
-            end = r.End;
-        }
-        return true;
     }
 
     // Four threads wrap the same texts, of 20 bytes to 600 KiB, in turns of

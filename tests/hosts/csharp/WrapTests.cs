@@ -293,24 +293,13 @@ static class WrapTests
     // within the text, and an empty one start where the one before ended.
     static string[] Slices(string text, LineRange[] ranges)
     {
-        return Placed(ranges, text.Length) ? ranges.Select(r => text.Substring(r.Start, r.Length)).ToArray() : null;
+        return Places.InOrder(ranges, text.Length) ? ranges.Select(r => text.Substring(r.Start, r.Length)).ToArray() : null;
     }
 
     static byte[][] Slices(byte[] data, LineRange[] ranges)
     {
-        return Placed(ranges, data.Length) ? ranges.Select(r => data.Skip(r.Start).Take(r.Length).ToArray()).ToArray()
+        return Places.InOrder(ranges, data.Length) ? ranges.Select(r => data.Skip(r.Start).Take(r.Length).ToArray()).ToArray()
                                            : null;
-    }
-
-    static bool Placed(LineRange[] ranges, int length)
-    {
-        int end = 0;
-        foreach (LineRange r in ranges)
-        {
-            if (r.Start < end || r.Length < 0 || r.End > length || (r.Length == 0 && r.Start != end)) return false;
-            end = r.End;
-        }
-        return true;
     }
 
     static void ThrowsArgument(string name, string parameter, Action action)

@@ -1,7 +1,8 @@
 """Checks that the installed Python package leaks no memory: after a warm-up,
 many calls of wrap, wrap_bytes, wrap_spans and wrap_bytes_spans (and of
-the error paths) leave the resident set size flat within a bound. Then it shows that the check would see a leak:
-calls that never release their record must cross the same bound.
+the error paths) leave the resident set size flat within a bound. Then it
+shows that the check would see a leak: calls that never release their
+record must cross the same bound.
 
     build/venv/bin/python tests/hosts/python/leak_check.py
 
@@ -33,6 +34,13 @@ MALFORMED = DATA[:40] + b"\xc0\xaf" + DATA[40:]
 # the heap.
 LONG = TEXT * 20
 LONG_DATA = LONG.encode("utf-8")
+# The error paths: each call with what it refuses, and how.
+REFUSED = (
+    (bnt.wrap_bytes_spans, MALFORMED, UnicodeDecodeError),
+    (bnt.wrap_spans, TEXT + "\0", ValueError),
+    (bnt.wrap_bytes, MALFORMED, UnicodeDecodeError),
+    (bnt.wrap, TEXT + "\0", ValueError),
+)
 
 
 def resident() -> int:
@@ -50,22 +58,11 @@ def iteration(i: int) -> None:
         bnt.wrap(LONG, WIDTH)
         bnt.wrap_spans(LONG, WIDTH)
         bnt.wrap_bytes_spans(LONG_DATA, WIDTH)
-        try:
-            bnt.wrap_bytes_spans(MALFORMED, WIDTH)
-        except UnicodeDecodeError:
-            pass
-        try:
-            bnt.wrap_spans(TEXT + "\0", WIDTH)
-        except ValueError:
-            pass
-        try:
-            bnt.wrap_bytes(MALFORMED, WIDTH)
-        except UnicodeDecodeError:
-            pass
-        try:
-            bnt.wrap(TEXT + "\0", WIDTH)
-        except ValueError:
-            pass
+        for call, refused, error in REFUSED:
+            try:
+                call(refused, WIDTH)
+            except error:
+                pass
 
 
 def leaking_iteration(library) -> None:
