@@ -9,20 +9,10 @@
 
 namespace brenlow::memory {
 
-void* allocate(std::size_t bytes) noexcept {
-  void* block = std::malloc(bytes == 0 ? 1 : bytes);
-  if (block == nullptr) out_of_memory(bytes);
-  return block;
-}
-
 void* reallocate(void* block, std::size_t bytes) noexcept {
   void* moved = std::realloc(block, bytes == 0 ? 1 : bytes);
   if (moved == nullptr) out_of_memory(bytes);
   return moved;
-}
-
-void release(void* block) noexcept {
-  std::free(block);
 }
 
 void out_of_memory(std::size_t bytes) noexcept {

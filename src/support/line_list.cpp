@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "support/allocate.h"
+#include "support/copy_short.h"
 
 namespace brenlow {
 
@@ -16,7 +17,7 @@ std::size_t copy_logged(const unsigned char* in, const unsigned char* in_end, ch
   char** out = lines;
   auto copy_one = [&out](const char* first, std::size_t length) {
     auto* copy = static_cast<char*>(memory::allocate(length + 1));
-    if (length != 0) std::memcpy(copy, first, length);
+    copy_bytes(copy, first, length);
     copy[length] = '\0';
     *out++ = copy;
   };
