@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "support/allocate.h"
-#include "support/copy_short.h"
+#include "support/copy_bytes.h"
 
 namespace brenlow {
 

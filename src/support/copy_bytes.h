@@ -12,7 +12,7 @@
 
 namespace brenlow {
 
-namespace short_copy {
+namespace copy_moves {
 
 template <std::size_t kBytes>
 inline void move(char* to, const char* from) noexcept {
@@ -26,10 +26,11 @@ inline void move_ends(char* to, const char* from, std::size_t n) noexcept {
   move<kBytes>(to + n - kBytes, from + n - kBytes);
 }
 
-}  // namespace short_copy
+}  // namespace copy_moves
 
+// memcpy(to, from, n): the two ranges do not overlap.
 inline void copy_bytes(char* to, const char* from, std::size_t n) noexcept {
-  using namespace short_copy;
+  using namespace copy_moves;
   if (n <= 16) {
     if (n >= 8) {
       move_ends<8>(to, from, n);

@@ -1,4 +1,4 @@
-#include "support/copy_short.h"
+#include "support/copy_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 // order, and nothing around the destination is touched. Source and
 // destination are blocks of exactly `n` bytes, so a sanitizer build also
 // catches a read or write outside them.
-TEST(CopyShort, CopiesEveryLengthExactlyWithinItsBytes) {
+TEST(CopyBytes, CopiesEveryLengthExactlyWithinItsBytes) {
   for (std::size_t n = 0; n <= 300; ++n) {
     std::vector<char> from(n);
     for (std::size_t i = 0; i < n; ++i)
