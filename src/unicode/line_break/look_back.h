@@ -190,6 +190,22 @@ inline const unsigned char* previous_code_point(const unsigned char* p) noexcept
   return p;
 }
 
+// The start of the Devanagari word that holds the letter or mark at `q` (a
+// code point boundary before the text's end), when that is a letter that
+// may start a word no further back than `floor`; else null. After that
+// letter the state is the plain state of AL, and the word's letters and
+// marks keep it (fast/byte_claims.h): a Devanagari word often ends in a
+// mark, which alone settles nothing.
+inline const unsigned char* devanagari_word_start(const unsigned char* q,
+                                                  const unsigned char* floor) noexcept {
+  if (!Devanagari::is_letter(q)) return nullptr;
+  while (!Devanagari::is_word_start(q)) {
+    if (q - floor < 3 || !Devanagari::is_letter(q - 3)) return nullptr;
+    q -= 3;
+  }
+  return q;
+}
+
 // The nearest known state at or before a position: after the last code
 // point of a synchronising class that ends there at the latest, or the
 // breaker's own position and state when there is none after it.
@@ -209,6 +225,9 @@ inline KnownState known_state_before(const unsigned char* top, const unsigned ch
     const unsigned char* const q = previous_code_point(top);
     const State after = kSynchronised[static_cast<int>(line_break_class_at(q).c)];
     if (after != kStartState) return {top, after, q};
+    if (const unsigned char* const start = devanagari_word_start(q, known); start != nullptr) {
+      return {start + 3, plain_state(C::AL), start};
+    }
     top = q;
   }
   return {known, known_state, nullptr};
@@ -276,7 +295,11 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
       // A space between words: the word before it settles the state.
       const unsigned char* const q = previous_code_point(top - 1);
       const ClassAt before = line_break_class_at(q);
-      if (const State after = kSynchronised[static_cast<int>(before.c)]; after != kStartState) {
+      State after = kSynchronised[static_cast<int>(before.c)];
+      if (after == kStartState && devanagari_word_start(q, known) != nullptr) {
+        after = plain_state(C::AL);
+      }
+      if (after != kStartState) {
         const Transition spaced = transition(after, C::SP);
         const Transition t = transition(next_state(spaced), at_top.c);
         if (step_of(t) != Step::kNone &&
