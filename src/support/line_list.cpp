@@ -1,7 +1,5 @@
 #include "support/line_list.h"
 
-#include <cstring>
-
 #include "support/allocate.h"
 #include "support/copy_bytes.h"
 

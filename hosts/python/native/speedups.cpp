@@ -59,75 +59,60 @@ struct Span {
   Py_ssize_t code_points;
 };
 
-// The spans of one call: a few in place, more from malloc (usable without
+// The items of one call: a few in place, more from malloc (usable without
 // the GIL). `failed` is set when the heap refused.
-struct Spans {
-  Span local[kLocalSpans];
-  Span* items = local;
+template <class Item>
+struct Growing {
+  Item local[kLocalSpans];
+  Item* items = local;
   std::size_t count = 0;
   std::size_t capacity = kLocalSpans;
   bool failed = false;
 
-  Spans() = default;
-  Spans(const Spans&) = delete;
-  Spans& operator=(const Spans&) = delete;
-  ~Spans() {
+  Growing() = default;
+  Growing(const Growing&) = delete;
+  Growing& operator=(const Growing&) = delete;
+  ~Growing() {
     if (items != local) std::free(items);
   }
 
-  void push(const Span& span) noexcept {
+  void add(const Item& item) noexcept {
     if (count == capacity) {
       if (failed) return;
       const std::size_t grown = capacity * 2;
-      void* block = items == local ? std::malloc(grown * sizeof(Span))
-                                   : std::realloc(items, grown * sizeof(Span));
+      void* block = items == local ? std::malloc(grown * sizeof(Item))
+                                   : std::realloc(items, grown * sizeof(Item));
       if (block == nullptr) {
         failed = true;
         return;
       }
       if (items == local) std::memcpy(block, local, sizeof local);
-      items = static_cast<Span*>(block);
+      items = static_cast<Item*>(block);
       capacity = grown;
     }
-    items[count++] = span;
+    items[count++] = item;
   }
 };
 
+// The spans of one call, for wrap and wrap_bytes.
+struct Spans : Growing<Span> {
+  void push(const Span& span) noexcept { add(span); }
+};
+
+// A line as wrap_spans gives it: start and end offsets, which lie side by
+// side in the buffer that becomes the array.
+struct LineOffsets {
+  std::uint64_t start;
+  std::uint64_t end;
+};
+static_assert(sizeof(LineOffsets) == 2 * sizeof(std::uint64_t));
+
 // The lines of one call as start and end offsets, interleaved, in one
-// buffer that becomes the array of wrap_spans: a few in place, more from
-// malloc (usable without the GIL). `count` is the number of lines.
-struct Offsets {
-  std::uint64_t local[2 * kLocalSpans];
-  std::uint64_t* items = local;
-  std::size_t count = 0;
-  std::size_t capacity = kLocalSpans;
-  bool failed = false;
-
-  Offsets() = default;
-  Offsets(const Offsets&) = delete;
-  Offsets& operator=(const Offsets&) = delete;
-  ~Offsets() {
-    if (items != local) std::free(items);
-  }
-
+// buffer that becomes the array of wrap_spans.
+struct Offsets : Growing<LineOffsets> {
   void push(const Span& span) noexcept {
-    if (count == capacity) {
-      if (failed) return;
-      const std::size_t grown = capacity * 2;
-      const std::size_t size = grown * 2 * sizeof(std::uint64_t);
-      void* block = items == local ? std::malloc(size) : std::realloc(items, size);
-      if (block == nullptr) {
-        failed = true;
-        return;
-      }
-      if (items == local) std::memcpy(block, local, sizeof local);
-      items = static_cast<std::uint64_t*>(block);
-      capacity = grown;
-    }
     const auto start = static_cast<std::uint64_t>(span.code_point_start);
-    items[2 * count] = start;
-    items[2 * count + 1] = start + static_cast<std::uint64_t>(span.code_points);
-    ++count;
+    add({start, start + static_cast<std::uint64_t>(span.code_points)});
   }
 };
 
@@ -454,7 +439,7 @@ PyObject* to_array(const Offsets& offsets) {
   if (!load_array()) return nullptr;
   PyObject* array = PySequence_Repeat(empty_array, 1);
   if (array == nullptr || offsets.count == 0) return array;
-  const auto size = static_cast<Py_ssize_t>(offsets.count * 2 * sizeof(std::uint64_t));
+  const auto size = static_cast<Py_ssize_t>(offsets.count * sizeof(LineOffsets));
   PyObject* view =
       PyMemoryView_FromMemory(reinterpret_cast<char*>(offsets.items), size, PyBUF_READ);
   if (view == nullptr) {
