@@ -229,8 +229,8 @@ template <bool kCounting>
   return true;
 }
 
-bool LineBreaker::next_beyond(std::size_t limit, std::size_t& last,
-                              BreakOpportunity& out) noexcept {
+bool LineBreaker::walk_or_look_back(std::size_t limit, std::size_t& last,
+                                    BreakOpportunity& out) noexcept {
   // A limit far ahead, or at or past the end: no need to walk up to it.
   if (limit >= look_back_from_) {
     if (counts_ == nullptr || limit >= static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom) {

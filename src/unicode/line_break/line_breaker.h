@@ -40,7 +40,12 @@ class LineBreaker {
   // Like next(), for the first opportunity beyond `limit`: the ones on the
   // way are not returned, but the offset of the last of them is stored in
   // `last` (which is left alone when there is none).
-  bool next_beyond(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept;
+  bool next_beyond(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept {
+    // Most limits lie far enough ahead to look back from; deciding that here
+    // keeps the forward walk's registers out of those calls.
+    if (limit >= look_back_from_ && counts_ == nullptr) return look_back(limit, last, out);
+    return walk_or_look_back(limit, last, out);
+  }
 
   // Counts into `counts` from now on (null: no longer).
   void count_paths(PathCounts* counts) noexcept;
@@ -54,6 +59,8 @@ class LineBreaker {
   // when asked to.
   template <bool kCounting>
   bool walk(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept;
+  // next_beyond() for the limits it does not look back from at once.
+  bool walk_or_look_back(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept;
   // next_beyond() for a limit well ahead of pos_, looking back from it.
   bool look_back(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept;
 
