@@ -17,9 +17,12 @@ inline bool has_avx2() noexcept {
 }
 
 // Whether the AVX2 kernels run (those the build has): when the processor
-// has AVX2, unless the environment variable BRENLOW_VECTORS is "sse2",
-// which lets one build run its SSE2 kernels too. Decided on the first call
-// and kept for the life of the process.
+// has AVX2. Decided on the first call and kept for the life of the process.
 bool use_avx2() noexcept;
+
+// From now on the SSE2 kernels run, whatever the processor has: for the
+// tests, which link the library's objects and so run both kernels from one
+// build. Not exported; nothing in the library calls it.
+void keep_to_sse2() noexcept;
 
 }  // namespace brenlow::cpu

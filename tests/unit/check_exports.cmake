@@ -1,6 +1,7 @@
 # Fails unless the shared library LIBRARY defines exactly the functions wrap
 # and wrap_free in its dynamic symbol table and, when built without
-# sanitizers (SANITIZE empty), needs no shared C++ runtime or libgcc.
+# sanitizers (SANITIZE empty), needs no shared C++ runtime or libgcc and
+# imports nothing that reads the environment or opens a file.
 #   cmake -DLIBRARY=... -DNM=nm -DREADELF=readelf [-DSANITIZE=...] -P check_exports.cmake
 foreach(variable LIBRARY NM READELF)
   if(NOT ${variable})
@@ -66,3 +67,17 @@ foreach(entry IN LISTS needed)
   endif()
 endforeach()
 message(STATUS "needed: ${needed}")
+
+# The library has no settings: it reads no environment variable and opens
+# no file, so it imports nothing that would.
+execute_process(COMMAND ${NM} -D --undefined-only ${LIBRARY}
+  OUTPUT_VARIABLE imports ERROR_VARIABLE nm_error RESULT_VARIABLE nm_result)
+if(NOT nm_result EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}: ${nm_error}")
+endif()
+foreach(name getenv secure_getenv fopen fopen64 open open64 openat openat64)
+  if(imports MATCHES "(^|[ \n])${name}(@|\n|$)")
+    message(FATAL_ERROR "${LIBRARY} imports ${name}: it must read no settings")
+  endif()
+endforeach()
+message(STATUS "imports no getenv and no file opening")

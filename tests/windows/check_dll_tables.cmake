@@ -1,6 +1,8 @@
 # Checks a PE table of brenlow_native_tools.dll, from `objdump -p`:
 #   TABLE=imports  every imported DLL is KERNEL32.dll, msvcrt.dll or an
 #                  api-ms-win-crt-* DLL: the C++ runtime is linked in;
+#                  and nothing imported reads the environment, a file or
+#                  the registry;
 #   TABLE=exports  the exports are exactly wrap and wrap_free, by name;
 #   TABLE=sections no debug data is left in the DLL (from `objdump -h`).
 # Each reports the DLL's size.
@@ -45,6 +47,13 @@ if(TABLE STREQUAL "imports")
   if(NOT "KERNEL32.dll" IN_LIST imports)
     message(FATAL_ERROR "no import of KERNEL32.dll found: objdump's output was not understood")
   endif()
+  # The library has no settings: nothing imported reads the environment,
+  # a file or the registry.
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*[0-9a-fA-F]+[ \t]+[0-9]+[ \t]+(_?w?getenv|getenv_s|GetEnvironmentVariable[AW]|_?w?fopen|CreateFile[AW2]?|RegOpenKeyEx[AW])$")
+      message(FATAL_ERROR "the DLL imports ${CMAKE_MATCH_1}: it must read no settings")
+    endif()
+  endforeach()
 elseif(TABLE STREQUAL "exports")
   # The names follow "[Ordinal/Name Pointer] Table" up to the next empty line;
   # the address table's size shows there are no exports by ordinal only.

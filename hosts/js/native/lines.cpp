@@ -239,11 +239,11 @@ inline bool utf8_of_one(const char16_t*& u, const char16_t* end, std::uint8_t*& 
 }
 
 #if defined(__x86_64__)
-// As for the library's AVX2 paths, BRENLOW_VECTORS=sse2 keeps to SSE2, so
-// that the tests reach the plain encoder too.
+// BRENLOW_TEST_KERNELS=sse2 keeps the encoder to SSE2, so that the tests
+// reach the plain encoder too (the library's own kernels read nothing).
 bool has_ssse3() noexcept {
   unsigned a = 0, b = 0, c = 0, d = 0;
-  const char* const asked = std::getenv("BRENLOW_VECTORS");
+  const char* const asked = std::getenv("BRENLOW_TEST_KERNELS");
   return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3) != 0 &&
          (asked == nullptr || std::strcmp(asked, "sse2") != 0);
 }
