@@ -160,24 +160,34 @@ def linear_table(runs, out, goal_here):
         return
     sizes = sorted({size for per_byte in shapes.values() for size in per_byte})
     out.append("| shape | width | " + " | ".join(f"ns/byte {size_label(s)}" for s in sizes)
-               + " | largest / smallest | floor ns/byte, smallest → largest size |")
-    out.append("|---|---:|" + "---:|" * len(sizes) + "---:|---:|")
+               + " | largest / smallest | floor ns/byte, smallest → largest size"
+               + " | beyond the floor, largest / smallest |")
+    out.append("|---|---:|" + "---:|" * len(sizes) + "---:|---:|---:|")
     worst = 0.0
+    worst_beyond = 0.0
     for shape in ordered(shapes, SHAPE_ORDER):
         per_byte = shapes[shape]
         worst = max(worst, spread(per_byte))
         width = {"width_0": "0", "width_max": "4294967295"}.get(shape, "80")
         cells = [f"{per_byte[s]:.3f}" if s in per_byte else "" for s in sizes]
         floor = ""
+        beyond = ""
         if shape in floors:
             by_size = floors[shape]
             floor = f"{by_size[min(by_size)]:.3f} → {by_size[max(by_size)]:.3f}"
+            # The library's own time: what it spends beyond allocating,
+            # copying and freeing the same lines.
+            own = {s: per_byte[s] - by_size[s] for s in per_byte if s in by_size}
+            if own and min(own.values()) > 0:
+                worst_beyond = max(worst_beyond, spread(own))
+                beyond = f"{spread(own):.2f}"
         out.append(f"| {shape} | {width} | " + " | ".join(cells)
-                   + f" | **{spread(per_byte):.2f}** | {floor} |")
+                   + f" | **{spread(per_byte):.2f}** | {floor} | {beyond} |")
     out.append("")
     verdict = (f" (goal: within 2x: {'met' if worst <= 2.0 else '**not met**'})" if goal_here
                else "")
-    out.append(f"Largest spread of time per byte over all shapes: **{worst:.2f}x**{verdict}.")
+    out.append(f"Largest spread of time per byte over all shapes: **{worst:.2f}x**{verdict}; "
+               f"beyond the floor: {worst_beyond:.2f}x.")
 
 
 def agreement_table(context, out):
