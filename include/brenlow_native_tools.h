@@ -12,15 +12,16 @@
 #define BRENLOW_NATIVE_TOOLS_H
 
 /* This header's release, MAJOR.MINOR.PATCH; the combined number grows with
- * every release, for tests such as `#if BRENLOW_NATIVE_TOOLS_VERSION >= 100`
- * (0.1.0 and later). */
+ * every release, for tests such as `#if BRENLOW_NATIVE_TOOLS_VERSION >= 200`
+ * (0.2.0 and later); always the version of the CMake package and the
+ * pkg-config file. */
 #define BRENLOW_NATIVE_TOOLS_VERSION_MAJOR 0
-#define BRENLOW_NATIVE_TOOLS_VERSION_MINOR 1
+#define BRENLOW_NATIVE_TOOLS_VERSION_MINOR 2
 #define BRENLOW_NATIVE_TOOLS_VERSION_PATCH 0
 #define BRENLOW_NATIVE_TOOLS_VERSION                                                       \
   (BRENLOW_NATIVE_TOOLS_VERSION_MAJOR * 10000 + BRENLOW_NATIVE_TOOLS_VERSION_MINOR * 100 + \
    BRENLOW_NATIVE_TOOLS_VERSION_PATCH)
-#define BRENLOW_NATIVE_TOOLS_VERSION_STRING "0.1.0"
+#define BRENLOW_NATIVE_TOOLS_VERSION_STRING "0.2.0"
 
 #include <stddef.h>
 #include <stdint.h>

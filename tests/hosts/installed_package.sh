@@ -131,7 +131,7 @@ pkgconfig)
   pc=$(find "$prefix" -name brenlow_native_tools.pc)
   pkg_config=${PKG_CONFIG:-pkg-config}
   export PKG_CONFIG_LIBDIR=${pc%/*}  # only the installed tree, not the system's
-  "$pkg_config" --exists 'brenlow_native_tools >= 0.1' || {
+  "$pkg_config" --exists 'brenlow_native_tools >= 0.2' || {
     echo "pkg-config does not accept $pc"
     exit 1
   }
