@@ -1,7 +1,10 @@
 # Installation: the header, the library (shared, or static with
 # -DBUILD_SHARED_LIBS=OFF), a CMake package for
 # find_package(brenlow_native_tools CONFIG) with the imported target
-# brenlow_native_tools::brenlow_native_tools, and brenlow_native_tools.pc.
+# brenlow_native_tools::brenlow_native_tools, brenlow_native_tools.pc, and
+# in share/doc/brenlow_native_tools the licences: LICENSE (MIT, the code),
+# LICENSE-UNICODE (the Unicode data the tables are generated from) and
+# LICENSE-UNICODE-JSON (the notice of the data's JSON form).
 # Every installed file finds the others by relative paths, so an installed
 # tree keeps working when it is moved or installed with a different prefix.
 include(GNUInstallDirs)
@@ -59,3 +62,9 @@ endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/brenlow_native_tools.pc.in
   ${PROJECT_BINARY_DIR}/brenlow_native_tools.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/brenlow_native_tools.pc DESTINATION ${brenlow_pc_dir})
+
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/ucd-13.0.0/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  RENAME LICENSE-UNICODE)
+install(FILES ${PROJECT_SOURCE_DIR}/data/ucd-13.0.0/LICENSE-JSON DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  RENAME LICENSE-UNICODE-JSON)

@@ -8,7 +8,9 @@
 # project()'s in CMakeLists.txt:
 #   brenlow_native_tools-VERSION-windows-x64/
 #     README.txt                       what is in it, use from Visual Studio
-#     LICENSE
+#     LICENSE                          the MIT licence of the library's code
+#     LICENSE-UNICODE                  the Unicode data's licence (its tables)
+#     LICENSE-UNICODE-JSON             the notice of the data's JSON form
 #     include/brenlow_native_tools.h
 #     bin/brenlow_native_tools.dll
 #     lib/brenlow_native_tools.lib     import library for MSVC (and lld-link)
@@ -25,7 +27,9 @@ fail() {
   exit 1
 }
 
-[[ -f $root/LICENSE ]] || fail "$root/LICENSE is missing: the kit carries the project's licence"
+for licence in LICENSE data/ucd-13.0.0/LICENSE data/ucd-13.0.0/LICENSE-JSON; do
+  [[ -f $root/$licence ]] || fail "$root/$licence is missing: the kit carries the licences"
+done
 version=$(sed -n 's/^project(brenlow_native_tools VERSION \([0-9][0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "no version found in project() of $root/CMakeLists.txt"
 objdump=x86_64-w64-mingw32-objdump
@@ -59,6 +63,8 @@ cp "$root/include/brenlow_native_tools.h" "$kit/include/"
 cp "$dll" "$kit/bin/"
 cp "$dll.a" "$kit/lib/"
 cp "$root/LICENSE" "$kit/"
+cp "$root/data/ucd-13.0.0/LICENSE" "$kit/LICENSE-UNICODE"
+cp "$root/data/ucd-13.0.0/LICENSE-JSON" "$kit/LICENSE-UNICODE-JSON"
 sed "s/@VERSION@/$version/g" "$root/scripts/windows-kit/README.txt" >"$kit/README.txt"
 
 # The names of the export table: the lines "[   N] NAME" after its heading.

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # npm's prepack step for this package (`npm pack` or `npm publish` in
 # hosts/js): builds what the tarball carries, from the repository around this
-# folder, into lib/ here, and copies the repository's LICENSE (and the Unicode
-# data's, as LICENSE-UNICODE) beside it:
+# folder, into lib/ here, and copies the repository's LICENSE, and the
+# licences of the Unicode data the library's tables come from
+# (data/ucd-13.0.0/LICENSE and LICENSE-JSON, as LICENSE-UNICODE and
+# LICENSE-UNICODE-JSON), beside it:
 #   lib/linux-x64/libbrenlow_native_tools.so  the library, CMake and the host compiler
 #   lib/linux-x64/brenlow_lines.node          the addon (native/), against Node's headers
 #   lib/win32-x64/brenlow_native_tools.dll    the library cross-built with mingw-w64
@@ -66,5 +68,6 @@ cp -L "$linux" "$here/lib/linux-x64/libbrenlow_native_tools.so"
 cp "$build/addon/brenlow_lines.node" "$here/lib/linux-x64/"
 cp "$windows" "$here/lib/win32-x64/brenlow_native_tools.dll"
 cp "$root/LICENSE" "$here/LICENSE"
-# The Unicode data compiled into the library keeps its own licence.
+# The Unicode data compiled into the library keeps its own licences.
 cp "$root/data/ucd-13.0.0/LICENSE" "$here/LICENSE-UNICODE"
+cp "$root/data/ucd-13.0.0/LICENSE-JSON" "$here/LICENSE-UNICODE-JSON"

@@ -34,7 +34,8 @@ set(kit ${WORK}/${name})
 
 file(GLOB_RECURSE files RELATIVE ${WORK} ${WORK}/*)
 list(SORT files)
-set(expected_files LICENSE README.txt bin/brenlow_native_tools.dll
+set(expected_files LICENSE LICENSE-UNICODE LICENSE-UNICODE-JSON README.txt
+  bin/brenlow_native_tools.dll
   include/brenlow_native_tools.h lib/brenlow_native_tools.def lib/brenlow_native_tools.dll.a
   lib/brenlow_native_tools.lib)
 list(TRANSFORM expected_files PREPEND ${name}/)
@@ -42,6 +43,19 @@ if(NOT files STREQUAL expected_files)
   message(FATAL_ERROR "the kit holds\n  ${files}\nnot\n  ${expected_files}")
 endif()
 message(STATUS "${ZIP}: ${files}")
+
+# The licences are the repository's.
+foreach(pair "LICENSE=LICENSE" "LICENSE-UNICODE=data/ucd-13.0.0/LICENSE"
+    "LICENSE-UNICODE-JSON=data/ucd-13.0.0/LICENSE-JSON")
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 shipped)
+  list(GET pair 1 source)
+  file(READ ${kit}/${shipped} shipped_text)
+  file(READ ${SOURCE_DIR}/${source} source_text)
+  if(NOT shipped_text STREQUAL source_text)
+    message(FATAL_ERROR "the kit's ${shipped} is not ${source}")
+  endif()
+endforeach()
 
 file(STRINGS ${kit}/lib/brenlow_native_tools.def def)
 list(FIND def "EXPORTS" at)

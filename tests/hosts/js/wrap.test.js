@@ -160,6 +160,7 @@ describe('installed package', () => {
     assert.deepStrictEqual(files.sort(), [
       'LICENSE',
       'LICENSE-UNICODE',
+      'LICENSE-UNICODE-JSON',
       'README.md',
       'bin/brenlow-wrap.js',
       'index.d.ts',
@@ -169,9 +170,20 @@ describe('installed package', () => {
       'lib/win32-x64/brenlow_native_tools.dll',
       'package.json',
     ]);
+    for (const [file, source] of [
+      ['LICENSE', 'LICENSE'],
+      ['LICENSE-UNICODE', 'data/ucd-13.0.0/LICENSE'],
+      ['LICENSE-UNICODE-JSON', 'data/ucd-13.0.0/LICENSE-JSON'],
+    ]) {
+      assert.equal(
+        fs.readFileSync(path.join(packageDir, file), 'utf8'),
+        fs.readFileSync(path.join(root, source), 'utf8'),
+        file,
+      );
+    }
     assert.equal(
-      fs.readFileSync(path.join(packageDir, 'LICENSE'), 'utf8'),
-      fs.readFileSync(path.join(root, 'LICENSE'), 'utf8'),
+      JSON.parse(fs.readFileSync(path.join(packageDir, 'package.json'), 'utf8')).license,
+      'MIT AND Unicode-DFS-2016 AND Apache-2.0',
     );
   });
 

@@ -124,6 +124,19 @@ class InstalledPackage(unittest.TestCase):
             with self.subTest(name):
                 importlib.import_module(f"{bnt.__name__}.{name}")
 
+    def test_the_distribution_carries_the_licences(self):
+        # The code's, the Unicode data's and the notice of the data's JSON
+        # form, in the .dist-info folder (licenses/ from setuptools 77 on).
+        distribution = importlib.metadata.distribution("brenlow_native_tools")
+        for shipped, source in (("LICENSE", "LICENSE"),
+                                ("LICENSE-UNICODE", "data/ucd-13.0.0/LICENSE"),
+                                ("LICENSE-UNICODE-JSON", "data/ucd-13.0.0/LICENSE-JSON")):
+            with self.subTest(shipped):
+                text = (distribution.read_text(shipped)
+                        or distribution.read_text(f"licenses/{shipped}"))
+                self.assertEqual(text, (ROOT / source).read_text(encoding="utf-8"))
+        self.assertEqual(distribution.metadata["License"], "MIT AND Unicode-DFS-2016 AND Apache-2.0")
+
     def test_version(self):
         self.assertRegex(bnt.__version__, r"^[0-9]+\.[0-9]+\.[0-9]+$")
         self.assertEqual(bnt.__version__, importlib.metadata.version("brenlow_native_tools"))
