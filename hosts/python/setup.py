@@ -97,7 +97,7 @@ def build_native(build_dir: Path) -> "tuple[Path, Path | None]":
     it is not built)."""
     cmake = shutil.which("cmake")
     if cmake is None:
-        sys.exit(f"building {PACKAGE} needs CMake (3.25 or newer) on PATH")
+        sys.exit(f"building {PACKAGE} needs CMake (3.13 or newer) on PATH")
     configure = [cmake, "-S", HERE / "native", "-B", build_dir, "-DCMAKE_BUILD_TYPE=Release",
                  f"-DBRENLOW_SOURCE_DIR={SOURCES}",
                  f"-DBRENLOW_PYTHON_INCLUDE_DIR={python_include() if WITH_EXTENSION else ''}"]

@@ -13,7 +13,10 @@
 #                     given BRENLOW_NATIVE_TOOLS_STATIC;
 #   subdirectory      build the consumers with the repository added through
 #                     add_subdirectory, which must bring the library only: no
-#                     tests, no examples (BUILD_DIR is not used).
+#                     tests, no examples, and nothing in the project's install
+#                     tree unless the project sets BRENLOW_INSTALL (BUILD_DIR
+#                     is not used).
+# Every installed tree holds the licences in share/doc/brenlow_native_tools.
 # In every mode the C consumer is linked by the C compiler, also where C++ is
 # enabled.
 #   installed_package.sh MODE BUILD_DIR WORK_DIR EXPECTED_OUTPUT CASES_FILE CC CXX [GENERATOR]
@@ -48,6 +51,20 @@ check_installed_library() {
     ls -l "$libdir"
     return 1
   }
+}
+
+# The licences, as the repository has them: the code's, the Unicode data's and
+# the notice of the data's JSON form.
+check_installed_licences() {
+  local doc=$1/share/doc/brenlow_native_tools shipped source
+  for shipped in LICENSE:LICENSE LICENSE-UNICODE:data/ucd-13.0.0/LICENSE \
+    LICENSE-UNICODE-JSON:data/ucd-13.0.0/LICENSE-JSON; do
+    source=${shipped#*:} shipped=${shipped%%:*}
+    cmp -s "$doc/$shipped" "$source_dir/$source" || {
+      echo "$doc/$shipped is missing or not $source: $(ls "$doc" 2>&1)"
+      return 1
+    }
+  done
 }
 
 # The static library alone, and nothing that needs a shared one.
@@ -91,6 +108,7 @@ if [[ $mode != subdirectory ]]; then
   quiet cmake --install "$build" --prefix "$work/installed"
   mv "$work/installed" "$work/moved"
   prefix=$work/moved
+  check_installed_licences "$prefix"
   if $static; then
     check_installed_archive "$prefix"
   else
@@ -179,6 +197,27 @@ subdirectory)
   fi
   bash "$here/run_and_compare.sh" "$expected" "$work/project/wrap_example"
   "$work/project/wrap_cases" "$cases"
+  # The project installs nothing of the library's by default (it has no
+  # install rules of its own, so nothing at all), and all of it with
+  # BRENLOW_INSTALL on.
+  quiet cmake --install "$work/project" --prefix "$work/project-installed"
+  installed=$(find "$work/project-installed" -type f 2>/dev/null || true)
+  [[ -z $installed ]] || {
+    echo "the project installed files of the library:" $installed
+    exit 1
+  }
+  quiet cmake "$work/project" -DBRENLOW_INSTALL=ON
+  quiet cmake --build "$work/project"
+  quiet cmake --install "$work/project" --prefix "$work/project-installed"
+  for file in include/brenlow_native_tools.h lib/pkgconfig/brenlow_native_tools.pc \
+    lib/cmake/brenlow_native_tools/brenlow_native_tools-config.cmake lib/libbrenlow_native_tools.so; do
+    [[ -e $work/project-installed/$file ]] || {
+      echo "with BRENLOW_INSTALL=ON the project did not install $file:" \
+        "$(cd "$work/project-installed" && find . -type f)"
+      exit 1
+    }
+  done
+  check_installed_licences "$work/project-installed"
   ;;
 *)
   echo "unknown mode $mode" >&2
