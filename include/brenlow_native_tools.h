@@ -45,8 +45,10 @@
 /* Neither function ever throws; C++ callers may rely on it. Before C++11
  * that is said with throw(), which C++20 no longer has. MSVC reports C++98 in
  * __cplusplus unless told otherwise (/Zc:__cplusplus), yet has noexcept
- * since Visual Studio 2015. */
-#if defined(__cplusplus) && (__cplusplus >= 201103L || (defined(_MSC_VER) && _MSC_VER >= 1900))
+ * since Visual Studio 2015; clang defines _MSC_VER on that target too, but
+ * reports its real standard, and has no noexcept in C++98. */
+#if defined(__cplusplus) && \
+    (__cplusplus >= 201103L || (defined(_MSC_VER) && _MSC_VER >= 1900 && !defined(__clang__)))
 #define BRENLOW_NATIVE_TOOLS_NOEXCEPT noexcept
 #elif defined(__cplusplus)
 #define BRENLOW_NATIVE_TOOLS_NOEXCEPT throw()
@@ -89,19 +91,25 @@ BRENLOW_NATIVE_TOOLS_API void wrap_free(WrappedLines* record) BRENLOW_NATIVE_TOO
 #endif
 
 /* The layout above is part of the interface: stop the build if a compiler
- * ever lays it out differently on a 64-bit target. Negative array sizes keep
- * this valid in C89 and C++98, which have no static assertion. */
-#if UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
+ * ever lays it out differently on a target with 8-byte pointers. Negative
+ * array sizes keep this valid in C89 and C++98, which have no static
+ * assertion; the pointer size is tested by sizeof rather than by the
+ * preprocessor, whose UINTPTR_MAX is a long long, which C89 and C++98 lack. */
+#define BRENLOW_NATIVE_TOOLS_LAYOUT_HOLDS(condition) (sizeof(void*) != 8 || (condition) ? 1 : -1)
 struct brenlow_native_tools_alignment_probe {
   char first;
   WrappedLines record;
 };
-typedef char brenlow_native_tools_size_is_16[sizeof(WrappedLines) == 16 ? 1 : -1];
-typedef char brenlow_native_tools_lines_at_0[offsetof(WrappedLines, lines) == 0 ? 1 : -1];
-typedef char brenlow_native_tools_count_at_8[offsetof(WrappedLines, count) == 8 ? 1 : -1];
-typedef char brenlow_native_tools_capacity_at_12[offsetof(WrappedLines, capacity) == 12 ? 1 : -1];
-typedef char brenlow_native_tools_alignment_is_8
-    [offsetof(struct brenlow_native_tools_alignment_probe, record) == 8 ? 1 : -1];
-#endif
+typedef char
+    brenlow_native_tools_size_is_16[BRENLOW_NATIVE_TOOLS_LAYOUT_HOLDS(sizeof(WrappedLines) == 16)];
+typedef char brenlow_native_tools_lines_at_0[BRENLOW_NATIVE_TOOLS_LAYOUT_HOLDS(
+    offsetof(WrappedLines, lines) == 0)];
+typedef char brenlow_native_tools_count_at_8[BRENLOW_NATIVE_TOOLS_LAYOUT_HOLDS(
+    offsetof(WrappedLines, count) == 8)];
+typedef char brenlow_native_tools_capacity_at_12[BRENLOW_NATIVE_TOOLS_LAYOUT_HOLDS(
+    offsetof(WrappedLines, capacity) == 12)];
+typedef char brenlow_native_tools_alignment_is_8[BRENLOW_NATIVE_TOOLS_LAYOUT_HOLDS(
+    offsetof(struct brenlow_native_tools_alignment_probe, record) == 8)];
+#undef BRENLOW_NATIVE_TOOLS_LAYOUT_HOLDS
 
 #endif /* BRENLOW_NATIVE_TOOLS_H */

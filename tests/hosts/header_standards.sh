@@ -5,8 +5,11 @@
 # library in LIBRARY_DIR and run: it must wrap right and print the version
 # VERSION (project()'s in CMakeLists.txt) from the header's macros. A pair
 # given after --compile-only (mingw-w64's, for the header's dllimport side)
-# only compiles.
-#   header_standards.sh LIBRARY_DIR VERSION WORK_DIR CC CXX [CC CXX]... [--compile-only CC CXX]
+# only compiles; a clang pair after --msvc-syntax-only is run with
+# --target=x86_64-pc-windows-msvc, where clang defines _MSC_VER, and only
+# checks the program's syntax, without its C library (no Windows SDK here).
+#   header_standards.sh LIBRARY_DIR VERSION WORK_DIR CC CXX [CC CXX]...
+#     [--compile-only CC CXX]... [--msvc-syntax-only CLANG CLANGXX]...
 set -euo pipefail
 library_dir=$1 version=$2 work_parent=$3
 shift 3
@@ -24,12 +27,18 @@ cxx_standards=(c++98 c++03 c++11 c++14 c++17 c++20 c++2b)
 flags=(-Wall -Wextra -pedantic -Werror -I"$source_dir/include")
 built=0 failed=()
 
-# try run|compile COMPILER STANDARD LANGUAGE
+# try run|compile|msvc-syntax COMPILER STANDARD LANGUAGE
 try() {
   local action=$1 compiler=$2 standard=$3 language=$4 name out log
   name="$(basename "$compiler") -std=$standard"
   out=$work/$built
   built=$((built + 1))
+  if [[ $action == msvc-syntax ]]; then
+    name="$name --target=x86_64-pc-windows-msvc"
+    log=$("$compiler" --target=x86_64-pc-windows-msvc -x "$language" -std="$standard" "${flags[@]}" \
+      -DCONSUMER_WITHOUT_LIBC -fsyntax-only "$source" 2>&1) || failed+=("$name: $log")
+    return 0
+  fi
   if [[ $action == compile ]]; then
     log=$("$compiler" -x "$language" -std="$standard" "${flags[@]}" -c "$source" -o "$out.o" 2>&1) ||
       { failed+=("$name: $log"); return 0; }
@@ -44,8 +53,9 @@ try() {
 
 action=run
 while (($#)); do
-  if [[ $1 == --compile-only ]]; then
+  if [[ $1 == --compile-only || $1 == --msvc-syntax-only ]]; then
     action=compile
+    [[ $1 == --msvc-syntax-only ]] && action=msvc-syntax
     shift
     continue
   fi
