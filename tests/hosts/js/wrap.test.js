@@ -181,10 +181,6 @@ describe('installed package', () => {
         file,
       );
     }
-    assert.equal(
-      JSON.parse(fs.readFileSync(path.join(packageDir, 'package.json'), 'utf8')).license,
-      'MIT AND Unicode-DFS-2016 AND Apache-2.0',
-    );
   });
 
   test('the libraries are x86-64 ELF files and an x86-64 PE file', () => {
@@ -203,7 +199,8 @@ describe('installed package', () => {
   test('is publishable, versioned, with koffi pinned as the lock file has it', () => {
     const manifest = JSON.parse(fs.readFileSync(path.join(packageDir, 'package.json'), 'utf8'));
     assert.equal(manifest.private, undefined);
-    assert.equal(manifest.license, 'MIT');
+    // The code's licence and the Unicode data's two (LICENSE-UNICODE*).
+    assert.equal(manifest.license, 'MIT AND Unicode-DFS-2016 AND Apache-2.0');
     assert.deepStrictEqual([manifest.os, manifest.cpu], [['linux', 'win32'], ['x64']]);
     assert.deepStrictEqual(manifest.bin, { 'brenlow-wrap': 'bin/brenlow-wrap.js' });
     assert.equal(binding.version, manifest.version);
