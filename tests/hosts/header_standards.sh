@@ -8,6 +8,8 @@
 # only compiles; a clang pair after --msvc-syntax-only is run with
 # --target=x86_64-pc-windows-msvc, where clang defines _MSC_VER, and only
 # checks the program's syntax, without its C library (no Windows SDK here).
+# The README's C89 program (consumer-readme/main.c) is built and run with
+# each C standard of the first pairs too, and must print its three lines.
 #   header_standards.sh LIBRARY_DIR VERSION WORK_DIR CC CXX [CC CXX]...
 #     [--compile-only CC CXX]... [--msvc-syntax-only CLANG CLANGXX]...
 set -euo pipefail
@@ -16,6 +18,7 @@ shift 3
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 source=$here/consumer-standards/main.c
+readme_program=$here/consumer-readme/main.c
 mkdir -p "$work_parent"
 work=$(mktemp -d "$work_parent/standards.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -49,6 +52,13 @@ try() {
     { failed+=("$name: $log"); return 0; }
   log=$("$out" 2>&1) || { failed+=("$name: the program failed: $log"); return 0; }
   [[ $log == "$expected" ]] || failed+=("$name: printed '$log', not '$expected'")
+  [[ $language == c ]] || return 0
+  name="$name, the README's program"
+  log=$("$compiler" -std="$standard" "${flags[@]}" "$readme_program" -L"$library_dir" \
+    -Wl,-rpath,"$library_dir" -lbrenlow_native_tools -o "$out.readme" 2>&1) ||
+    { failed+=("$name: $log"); return 0; }
+  log=$("$out.readme" 2>&1) || { failed+=("$name: the program failed: $log"); return 0; }
+  [[ $log == $'aa\nbb\ncc dd' ]] || failed+=("$name: printed '$log'")
 }
 
 action=run
