@@ -63,8 +63,11 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/brenlow_native_tools.pc.in
   ${PROJECT_BINARY_DIR}/brenlow_native_tools.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/brenlow_native_tools.pc DESTINATION ${brenlow_pc_dir})
 
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/data/ucd-13.0.0/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
+# The licences. Not CMAKE_INSTALL_DOCDIR: a project that adds this one and
+# installs it may have set that to its own folder.
+set(brenlow_doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/brenlow_native_tools)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${brenlow_doc_dir})
+install(FILES ${PROJECT_SOURCE_DIR}/data/ucd-13.0.0/LICENSE DESTINATION ${brenlow_doc_dir}
   RENAME LICENSE-UNICODE)
-install(FILES ${PROJECT_SOURCE_DIR}/data/ucd-13.0.0/LICENSE-JSON DESTINATION ${CMAKE_INSTALL_DOCDIR}
+install(FILES ${PROJECT_SOURCE_DIR}/data/ucd-13.0.0/LICENSE-JSON DESTINATION ${brenlow_doc_dir}
   RENAME LICENSE-UNICODE-JSON)
