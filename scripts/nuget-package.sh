@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Makes the NuGet package of the C# binding and the native library:
+#
+#   bash scripts/nuget-package.sh [DEST]     (DEST defaults to build/nuget)
+#
+# leaves DEST/brenlow_native_tools.VERSION.nupkg (VERSION: project()'s in
+# CMakeLists.txt), made from hosts/csharp/brenlow_native_tools.nuspec.in:
+#   lib/net461/BrenlowNativeTools.dll, .xml    the binding, built by mcs -sdk:4.6.1
+#   runtimes/win-x64/native/brenlow_native_tools.dll      (mingw-w64)
+#   runtimes/linux-x64/native/libbrenlow_native_tools.so  (the host compiler)
+#   runtimes/linux-arm64/native/libbrenlow_native_tools.so (g++-aarch64-linux-gnu)
+#   build/brenlow_native_tools.targets         the library next to the program,
+#                                              where runtimes/ is not used
+#   LICENSE (MIT, the code), LICENSE-UNICODE and LICENSE-UNICODE-JSON (the data)
+# The three libraries are release builds in DEST/win-x64, DEST/linux-x64 and
+# DEST/linux-arm64, configured there the first time; BRENLOW_WINDOWS_DLL,
+# BRENLOW_LINUX_LIBRARY and BRENLOW_LINUX_ARM64_LIBRARY name libraries
+# already built to take instead. Needs cmake, a C++ compiler, mingw-w64,
+# g++-aarch64-linux-gnu, Mono's mcs with the 4.6.1 reference assemblies
+# (Debian: mono-devel) and python3.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dest=${1:-$root/build/nuget}
+fail() {
+  echo "nuget-package.sh: $*" >&2
+  exit 1
+}
+
+id=brenlow_native_tools
+version=$(sed -n 's/^project(brenlow_native_tools VERSION \([0-9][0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+[[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "no version found in project() of $root/CMakeLists.txt"
+[[ -f $root/LICENSE ]] || fail "$root/LICENSE is missing: the package carries the project's licence"
+command -v mcs >/dev/null || fail "mcs not found (Debian: mono-devel)"
+[[ -d /usr/lib/mono/4.6.1-api ]] || fail "Mono's 4.6.1 reference assemblies are missing (Debian: mono-devel)"
+command -v python3 >/dev/null || fail "python3 not found"
+mkdir -p "$dest"
+dest=$(cd "$dest" && pwd)
+package=$dest/$id.$version.nupkg
+rm -f "$dest/$id".*.nupkg  # no package of an earlier run is left when this one fails
+
+# native RUNTIME FILE TOOLCHAIN: the library of a release build in DEST/RUNTIME.
+native() {
+  local runtime=$1 file=$2 toolchain=$3 dir=$dest/$1
+  local options=(-DCMAKE_BUILD_TYPE=Release -DBRENLOW_BUILD_TESTS=OFF -DBRENLOW_BUILD_EXAMPLES=OFF)
+  [[ -n $toolchain ]] && options+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain")
+  if [[ ! -f $dir/CMakeCache.txt ]]; then
+    local generator=()
+    command -v ninja >/dev/null && generator=(-G Ninja)
+    cmake -S "$root" -B "$dir" "${generator[@]}" "${options[@]}" >/dev/null ||
+      fail "configuring the $runtime library in $dir failed"
+  fi
+  echo "nuget-package.sh: building the $runtime library in $dir" >&2
+  cmake --build "$dir" --target brenlow_native_tools >/dev/null || fail "building the $runtime library failed"
+  echo "$dir/src/$file"
+}
+
+# machine FILE: x86-64 or aarch64 (ELF), pe-x86-64 (PE), or what else it is.
+machine() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read(4096)
+if data[:4] == b"\x7fELF" and data[4] == 2:
+    kind = {0x3E: "x86-64", 0xB7: "aarch64"}.get(struct.unpack_from("<H", data, 18)[0], "elf")
+elif data[:2] == b"MZ":
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    machine = struct.unpack_from("<H", data, pe + 4)[0] if data[pe:pe + 4] == b"PE\0\0" else 0
+    kind = "pe-x86-64" if machine == 0x8664 else "pe"
+else:
+    kind = "unknown"
+print(kind)
+PY
+}
+
+win=${BRENLOW_WINDOWS_DLL:-}
+linux=${BRENLOW_LINUX_LIBRARY:-}
+arm64=${BRENLOW_LINUX_ARM64_LIBRARY:-}
+[[ -n $win ]] || win=$(native win-x64 brenlow_native_tools.dll mingw-w64-x86_64.cmake)
+[[ -n $linux ]] || linux=$(native linux-x64 libbrenlow_native_tools.so "")
+[[ -n $arm64 ]] || arm64=$(native linux-arm64 libbrenlow_native_tools.so aarch64-linux-gnu.cmake)
+for pair in "$win:pe-x86-64" "$linux:x86-64" "$arm64:aarch64"; do
+  file=${pair%:*} want=${pair##*:}
+  [[ -f $file ]] || fail "$file does not exist"
+  got=$(machine "$file")
+  [[ $got == "$want" ]] || fail "$file is $got, not the $want library it must be"
+done
+
+stage=$dest/package
+rm -rf "$stage"
+mkdir -p "$stage/lib/net461" "$stage/build" "$stage/runtimes/win-x64/native" \
+  "$stage/runtimes/linux-x64/native" "$stage/runtimes/linux-arm64/native"
+# -sdk:4.6.1: the oldest of Mono's reference sets with Encoding.GetString(byte*, int).
+mcs -nologo -warnaserror+ -warn:4 -nowarn:1591 -unsafe -optimize+ -sdk:4.6.1 -target:library \
+  -out:"$stage/lib/net461/BrenlowNativeTools.dll" -doc:"$stage/lib/net461/BrenlowNativeTools.xml" \
+  "$root/hosts/csharp/BrenlowNativeTools.cs" || fail "compiling the binding failed"
+cp "$win" "$stage/runtimes/win-x64/native/brenlow_native_tools.dll"
+cp "$linux" "$stage/runtimes/linux-x64/native/libbrenlow_native_tools.so"
+cp "$arm64" "$stage/runtimes/linux-arm64/native/libbrenlow_native_tools.so"
+cp "$root/hosts/csharp/$id.targets" "$stage/build/$id.targets"
+cp "$root/LICENSE" "$stage/LICENSE"
+# The Unicode data's licence, and the notice of the JSON form it was read from.
+for pair in LICENSE:LICENSE-UNICODE LICENSE-JSON:LICENSE-UNICODE-JSON; do
+  source=$root/data/ucd-13.0.0/${pair%:*}
+  if [[ -f $source ]]; then
+    cp "$source" "$stage/${pair#*:}"
+  else
+    echo "nuget-package.sh: warning: $source is missing, so the package has no ${pair#*:}" >&2
+  fi
+done
+sed "s/@VERSION@/$version/g" "$root/hosts/csharp/$id.nuspec.in" >"$dest/$id.nuspec"
+python3 "$root/scripts/nuget/make_nupkg.py" "$stage" "$dest/$id.nuspec" "$package"
+echo "$package"
