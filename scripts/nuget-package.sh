@@ -38,51 +38,18 @@ dest=$(cd "$dest" && pwd)
 package=$dest/$id.$version.nupkg
 rm -f "$dest/$id".*.nupkg  # no package of an earlier run is left when this one fails
 
-# native RUNTIME FILE TOOLCHAIN: the library of a release build in DEST/RUNTIME.
-native() {
-  local runtime=$1 file=$2 toolchain=$3 dir=$dest/$1
-  local options=(-DCMAKE_BUILD_TYPE=Release -DBRENLOW_BUILD_TESTS=OFF -DBRENLOW_BUILD_EXAMPLES=OFF)
-  [[ -n $toolchain ]] && options+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain")
-  if [[ ! -f $dir/CMakeCache.txt ]]; then
-    local generator=()
-    command -v ninja >/dev/null && generator=(-G Ninja)
-    cmake -S "$root" -B "$dir" "${generator[@]}" "${options[@]}" >/dev/null ||
-      fail "configuring the $runtime library in $dir failed"
-  fi
-  echo "nuget-package.sh: building the $runtime library in $dir" >&2
-  cmake --build "$dir" --target brenlow_native_tools >/dev/null || fail "building the $runtime library failed"
-  echo "$dir/src/$file"
-}
-
-# machine FILE: x86-64 or aarch64 (ELF), pe-x86-64 (PE), or what else it is.
-machine() {
-  python3 - "$1" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read(4096)
-if data[:4] == b"\x7fELF" and data[4] == 2:
-    kind = {0x3E: "x86-64", 0xB7: "aarch64"}.get(struct.unpack_from("<H", data, 18)[0], "elf")
-elif data[:2] == b"MZ":
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    machine = struct.unpack_from("<H", data, pe + 4)[0] if data[pe:pe + 4] == b"PE\0\0" else 0
-    kind = "pe-x86-64" if machine == 0x8664 else "pe"
-else:
-    kind = "unknown"
-print(kind)
-PY
-}
+# shellcheck source=native-library.sh
+source "$root/scripts/native-library.sh"
 
 win=${BRENLOW_WINDOWS_DLL:-}
 linux=${BRENLOW_LINUX_LIBRARY:-}
 arm64=${BRENLOW_LINUX_ARM64_LIBRARY:-}
-[[ -n $win ]] || win=$(native win-x64 brenlow_native_tools.dll mingw-w64-x86_64.cmake)
-[[ -n $linux ]] || linux=$(native linux-x64 libbrenlow_native_tools.so "")
-[[ -n $arm64 ]] || arm64=$(native linux-arm64 libbrenlow_native_tools.so aarch64-linux-gnu.cmake)
-for pair in "$win:pe-x86-64" "$linux:x86-64" "$arm64:aarch64"; do
-  file=${pair%:*} want=${pair##*:}
-  [[ -f $file ]] || fail "$file does not exist"
-  got=$(machine "$file")
-  [[ $got == "$want" ]] || fail "$file is $got, not the $want library it must be"
-done
+[[ -n $win ]] || win=$(native_library win-x64 "$dest/win-x64")
+[[ -n $linux ]] || linux=$(native_library linux-x64 "$dest/linux-x64")
+[[ -n $arm64 ]] || arm64=$(native_library linux-arm64 "$dest/linux-arm64")
+require_machine "$win" win-x64
+require_machine "$linux" linux-x64
+require_machine "$arm64" linux-arm64
 
 stage=$dest/package
 rm -rf "$stage"
