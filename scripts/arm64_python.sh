@@ -38,19 +38,23 @@ list_arm64() {
     --no-enhances "${wanted[@]}" | sed -n 's/^\([a-z0-9][a-z0-9.+-]*:arm64\)$/\1/p' |
     grep -v -E '^(dpkg|tar|install-info|perl|perl-base|libperl[0-9.]*|lib'"$python"':arm64)' | sort -u
 }
-mapfile -t packages < <(list_arm64)
-if ((${#packages[@]} < 5)); then
-  apt-get update -qq  # lists made before arm64 was added, or out of date
-  mapfile -t packages < <(list_arm64)
-fi
-((${#packages[@]} >= 5)) || fail "apt found no arm64 $python to download"
-echo "arm64_python.sh: unpacking ${#packages[@]} arm64 packages into $root"
 downloads=$(mktemp -d)
 trap 'rm -rf "$downloads"' EXIT
-(cd "$downloads" && apt-get download -qq "${packages[@]}" 2>&1 | grep -v -i 'unsandboxed' || true)
 shopt -s nullglob
-debs=("$downloads"/*.deb)
-((${#debs[@]} == ${#packages[@]})) || fail "downloaded ${#debs[@]} of ${#packages[@]} packages"
+download() {  # true when every package came
+  rm -f "$downloads"/*.deb
+  mapfile -t packages < <(list_arm64)
+  ((${#packages[@]} >= 5)) || return 1
+  (cd "$downloads" && apt-get download -qq "${packages[@]}" 2>&1 | grep -v -i 'unsandboxed' || true)
+  debs=("$downloads"/*.deb)
+  ((${#debs[@]} == ${#packages[@]}))
+}
+# Lists made before arm64 was added, or out of date, are updated once.
+if ! download; then
+  apt-get update -qq
+  download || fail "apt could not download the arm64 $python and its libraries (${#debs[@]} of ${#packages[@]} came)"
+fi
+echo "arm64_python.sh: unpacking ${#packages[@]} arm64 packages into $root"
 rm -rf "$root"
 mkdir -p "$root"
 for deb in "${debs[@]}"; do
