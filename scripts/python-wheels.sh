@@ -17,8 +17,9 @@
 # (default /opt/brenlow_native_tools/arm64-root); the Windows one around the
 # DLL of a mingw-w64 release build in DEST/win-x64, or BRENLOW_WINDOWS_DLL.
 # BRENLOW_PYTHON is the interpreter that runs pip, else the first of
-# python3 and /usr/bin/python3 with venv, setuptools, wheel and build
-# (Debian: python3-venv python3-setuptools python3-wheel python3-build).
+# python3 and /usr/bin/python3 with venv, setuptools, wheel (or setuptools
+# 70.1 or newer) and build (Debian: python3-venv python3-setuptools
+# python3-wheel python3-build).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dest=${1:-$root/build/wheels}
@@ -33,12 +34,18 @@ source "$root/scripts/native-library.sh"
 version=$(sed -n 's/^project(brenlow_native_tools VERSION \([0-9][0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "no version found in project() of $root/CMakeLists.txt"
 python=${BRENLOW_PYTHON:-}
+# setuptools 70.1 and later build wheels without the wheel package.
+probe="import venv, setuptools, build, importlib.util as u
+assert u.find_spec('wheel') or u.find_spec('setuptools.command.bdist_wheel')"
 for candidate in python3 /usr/bin/python3; do
-  if [[ -z $python ]] && "$candidate" -c 'import venv, setuptools, wheel, build' 2>/dev/null; then
+  if [[ -z $python ]] && "$candidate" -c "$probe" 2>/dev/null; then
     python=$candidate
   fi
 done
-[[ -n $python ]] || fail "no python3 with venv, setuptools, wheel and build; set BRENLOW_PYTHON"
+if [[ -n ${BRENLOW_PYTHON:-} ]] && ! "$python" -c "$probe" 2>/dev/null; then
+  fail "BRENLOW_PYTHON=$python is not a Python with venv, setuptools, wheel and build"
+fi
+[[ -n $python ]] || fail "no python3 with venv, setuptools, wheel and build (Debian: python3-venv python3-setuptools python3-wheel python3-build); set BRENLOW_PYTHON"
 command -v aarch64-linux-gnu-g++ >/dev/null || fail "aarch64-linux-gnu-g++ not found (Debian: g++-aarch64-linux-gnu)"
 arm64_include=$(echo "$arm64_root"/usr/include/python3.*/Python.h)
 arm64_include=${arm64_include%/Python.h}
