@@ -55,10 +55,20 @@ stage=$dest/package
 rm -rf "$stage"
 mkdir -p "$stage/lib/net461" "$stage/build" "$stage/runtimes/win-x64/native" \
   "$stage/runtimes/linux-x64/native" "$stage/runtimes/linux-arm64/native"
+# The assembly's version is the package's, and it names its framework as
+# .NET's own compilers would.
+cat >"$dest/AssemblyInfo.cs" <<CS
+[assembly: System.Reflection.AssemblyVersion("$version.0")]
+[assembly: System.Reflection.AssemblyFileVersion("$version.0")]
+[assembly: System.Reflection.AssemblyInformationalVersion("$version")]
+[assembly: System.Reflection.AssemblyProduct("brenlow_native_tools")]
+[assembly: System.Runtime.Versioning.TargetFramework(".NETFramework,Version=v4.6.1",
+                                                     FrameworkDisplayName = ".NET Framework 4.6.1")]
+CS
 # -sdk:4.6.1: the oldest of Mono's reference sets with Encoding.GetString(byte*, int).
 mcs -nologo -warnaserror+ -warn:4 -nowarn:1591 -unsafe -optimize+ -sdk:4.6.1 -target:library \
   -out:"$stage/lib/net461/BrenlowNativeTools.dll" -doc:"$stage/lib/net461/BrenlowNativeTools.xml" \
-  "$root/hosts/csharp/BrenlowNativeTools.cs" || fail "compiling the binding failed"
+  "$root/hosts/csharp/BrenlowNativeTools.cs" "$dest/AssemblyInfo.cs" || fail "compiling the binding failed"
 cp "$win" "$stage/runtimes/win-x64/native/brenlow_native_tools.dll"
 cp "$linux" "$stage/runtimes/linux-x64/native/libbrenlow_native_tools.so"
 cp "$arm64" "$stage/runtimes/linux-arm64/native/libbrenlow_native_tools.so"

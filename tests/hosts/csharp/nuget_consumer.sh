@@ -65,6 +65,28 @@ grep -q "<id>$id</id>" <<<"$manifest" || fail "the manifest's id is not $id"
 grep -q "<version>$version</version>" <<<"$manifest" || fail "the manifest's version is not $version"
 grep -q '<license type="file">LICENSE</license>' <<<"$manifest" || fail "the manifest names no licence file"
 
+# The binding's assembly: the package's version, for .NET Framework 4.6.1.
+cat >AssemblyOf.cs <<'CS'
+using System;
+using System.Reflection;
+using System.Runtime.Versioning;
+
+static class AssemblyOf
+{
+    static void Main(string[] args)
+    {
+        Assembly assembly = Assembly.LoadFrom(args[0]);
+        var framework = (TargetFrameworkAttribute)Attribute.GetCustomAttribute(assembly, typeof(TargetFrameworkAttribute));
+        Console.WriteLine(assembly.GetName().Version + " " + (framework == null ? "(no framework)" : framework.FrameworkName));
+    }
+}
+CS
+mcs -nologo -out:AssemblyOf.exe AssemblyOf.cs
+described=$(mono AssemblyOf.exe "$installed/lib/net461/BrenlowNativeTools.dll")
+[[ $described == "$version.0 .NETFramework,Version=v4.6.1" ]] ||
+  fail "the binding's assembly is $described, not $version.0 for .NETFramework,Version=v4.6.1"
+echo "BrenlowNativeTools.dll: $described"
+
 # The program, built as a packages.config project is, and the tests.
 xbuild /nologo /verbosity:minimal /p:BrenlowVersion="$version" /p:TestsDir="$tests" Consumer.csproj
 cmp bin/libbrenlow_native_tools.so "$installed/runtimes/linux-x64/native/libbrenlow_native_tools.so"
