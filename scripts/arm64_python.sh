@@ -6,13 +6,19 @@
 # dozens of them), so they are fetched with `apt-get download` (after
 # `dpkg --add-architecture arm64`) and unpacked with `dpkg-deb -x`.
 #
-#   bash scripts/arm64_python.sh [ROOT]
+#   bash scripts/arm64_python.sh [--check] [ROOT]
 #
 # ROOT: BRENLOW_ARM64_ROOT, else /opt/brenlow_native_tools/arm64-root. The
 # CPython is the version of Debian's /usr/bin/python3. Idempotent: does
-# nothing when ROOT already holds a CPython that runs. Run as root (it adds
-# the architecture and updates apt's lists when it must).
+# nothing when ROOT already holds a CPython that runs; --check only says
+# whether it does (status 0 or 1). Run as root (it adds the architecture and
+# updates apt's lists when it must).
 set -euo pipefail
+check=false
+if [[ ${1:-} == --check ]]; then
+  check=true
+  shift
+fi
 root=${1:-${BRENLOW_ARM64_ROOT:-/opt/brenlow_native_tools/arm64-root}}
 fail() {
   echo "arm64_python.sh: $*" >&2
@@ -24,6 +30,7 @@ command -v qemu-aarch64 >/dev/null || fail "qemu-aarch64 is missing (Debian: qem
 if [[ -f $root/.complete ]] && qemu-aarch64 -L "$root" "$root/usr/bin/$python" -c pass 2>/dev/null; then
   exit 0
 fi
+$check && exit 1
 
 # The interpreter, its standard library and headers, and the arm64 libraries
 # they load, from their dependencies (less dpkg's own tools, which the

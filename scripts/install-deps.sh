@@ -18,4 +18,4 @@ if ((${#missing[@]} != 0)); then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-$sudo bash arm64_python.sh
+bash arm64_python.sh --check || $sudo bash arm64_python.sh
