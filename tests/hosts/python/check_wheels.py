@@ -74,12 +74,17 @@ def problems(wheel: zipfile.ZipFile, tags: list, natives: dict, version: str, so
             actual = base64.urlsafe_b64encode(hashlib.sha256(wheel.read(name)).digest()).rstrip(b"=")
             if digest != "sha256=" + actual.decode():
                 found.append(f"{name} does not match its hash in RECORD")
-    licence = f"{info}/LICENSE"
-    if licence not in names or wheel.read(licence) != (source / "LICENSE").read_bytes():
+    # Licence files lie in the dist-info folder, or in its licenses/ (PEP 639).
+    licences = {}
+    for name in names:
+        folder, _, base = name.rpartition("/")
+        if folder in (info, f"{info}/licenses"):
+            licences[base] = name
+    if "LICENSE" not in licences or wheel.read(licences["LICENSE"]) != (source / "LICENSE").read_bytes():
         found.append("the wheel does not carry the project's LICENSE")
     for name, data_name in DATA_LICENCES.items():
-        if f"{info}/{name}" in names and \
-                wheel.read(f"{info}/{name}") != (source / "data" / "ucd-13.0.0" / data_name).read_bytes():
+        if name in licences and \
+                wheel.read(licences[name]) != (source / "data" / "ucd-13.0.0" / data_name).read_bytes():
             found.append(f"its {name} is not data/ucd-13.0.0/{data_name}")
     return found
 
