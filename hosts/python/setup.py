@@ -19,7 +19,11 @@ Environment:
 * BRENLOW_PYTHON_EXTENSION=0: no extension module (the ctypes path only);
 * BRENLOW_PREBUILT_LIBRARY=FILE: take this library file instead of building
   one, with no extension module (the Windows wheel: the mingw-w64 DLL), and
-  BRENLOW_WHEEL_PLATFORM=TAG (such as win_amd64) for the wheel's platform.
+  BRENLOW_WHEEL_PLATFORM=TAG (such as win_amd64) for the wheel's platform;
+* BRENLOW_PYTHON_INCLUDE_DIR=DIR: the Python headers to build the extension
+  module with, instead of this interpreter's: a cross build's (the aarch64
+  wheel, with CMAKE_TOOLCHAIN_FILE and BRENLOW_WHEEL_PLATFORM=linux_aarch64;
+  scripts/python-wheels.sh).
 """
 
 import os
@@ -81,7 +85,7 @@ def run(command: list) -> None:
 
 
 def python_include() -> str:
-    include = sysconfig.get_paths()["include"]
+    include = os.environ.get("BRENLOW_PYTHON_INCLUDE_DIR") or sysconfig.get_paths()["include"]
     if not os.path.isfile(os.path.join(include, "Python.h")):
         sys.exit(
             f"building the extension module of {PACKAGE} needs Python.h, which is not in "

@@ -22,11 +22,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "lib/line_spans.h"
+#include "support/cpu_features.h"
+#include "support/simd/sse2.h"
 
 // In the stable ABI from 3.10 on, and in every CPython 3 before with the
 // same signature: the str's own UTF-8 form, made once and kept with it
@@ -126,32 +124,28 @@ Py_ssize_t code_points(const unsigned char* p, std::size_t bytes, std::size_t re
   Py_ssize_t n = static_cast<Py_ssize_t>(bytes);
   std::size_t i = 0;
 #if defined(__SSE2__)
+  namespace simd = brenlow::simd::sse2;
   // 16 0xFF, then 16 zeros: from kFirst + 16 - r, the first r lanes set.
   alignas(16) static constexpr unsigned char kFirst[32] = {
       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0,    0,
       0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
-  const __m128i below = _mm_set1_epi8(-64);
-  const __m128i zero = _mm_setzero_si128();
+  // Continuation bytes are those below -64 as signed bytes.
+  const simd::Bytes below = simd::all(-64);
   for (;;) {
-    // Each lane counts down once per continuation byte: at most 255 blocks
-    // before the lanes are summed.
-    __m128i lanes = zero;
+    // Each lane counts up once per continuation byte (a comparison that
+    // holds is 0xFF, -1): at most 255 blocks before the lanes are summed.
+    simd::Bytes lanes = simd::zero();
     int block = 0;
-    for (; block < 255 && bytes - i >= 16; ++block, i += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      lanes = _mm_sub_epi8(lanes, _mm_cmplt_epi8(v, below));
-    }
-    const bool tail = block < 255 && i < bytes && readable - i >= 16;
+    for (; block < 255 && bytes - i >= simd::kWidth; ++block, i += simd::kWidth)
+      lanes = simd::subtract(lanes, simd::greater(below, simd::load(p + i)));
+    const bool tail = block < 255 && i < bytes && readable - i >= simd::kWidth;
     if (tail) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-      const __m128i keep =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirst + 16 - (bytes - i)));
-      lanes = _mm_sub_epi8(lanes, _mm_and_si128(_mm_cmplt_epi8(v, below), keep));
+      const simd::Bytes keep = simd::load(kFirst + simd::kWidth - (bytes - i));
+      lanes = simd::subtract(lanes, simd::both(simd::greater(below, simd::load(p + i)), keep));
       i = bytes;
     }
-    const __m128i sums = _mm_sad_epu8(lanes, zero);
-    n -= _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    n -= static_cast<Py_ssize_t>(simd::byte_sum(lanes));
     if (block < 255) break;
   }
 #else
@@ -487,13 +481,30 @@ PyMethodDef methods[] = {
     {nullptr, nullptr, 0, nullptr},
 };
 
+// The module's _kernels, for the tests: which of the library's vector
+// kernels run in it, "avx2" or "sse2" on x86-64, "portable" where it has
+// none.
+int add_kernels(PyObject* self) {
+#if defined(__x86_64__)
+  const char* const kernels = brenlow::cpu::use_avx2() ? "avx2" : "sse2";
+#else
+  const char* const kernels = "portable";
+#endif
+  return PyModule_AddStringConstant(self, "_kernels", kernels);
+}
+
+PyModuleDef_Slot slots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(add_kernels)},
+    {0, nullptr},
+};
+
 PyModuleDef module = {
     PyModuleDef_HEAD_INIT,
     "brenlow_native_tools._speedups",
     "wrap, wrap_bytes, wrap_spans and wrap_bytes_spans built from the library's sources",
     0,
     methods,
-    nullptr,
+    slots,
     nullptr,
     nullptr,
     nullptr,
@@ -501,6 +512,11 @@ PyModuleDef module = {
 
 }  // namespace
 
+// BRENLOW_TEST_KERNELS=sse2 keeps the library's kernels in this module to
+// SSE2 on a processor with AVX2, so that the tests run those too (the
+// library itself reads no environment).
 extern "C" __attribute__((visibility("default"))) PyObject* PyInit__speedups() {
+  const char* const asked = std::getenv("BRENLOW_TEST_KERNELS");
+  if (asked != nullptr && std::strcmp(asked, "sse2") == 0) brenlow::cpu::keep_to_sse2();
   return PyModuleDef_Init(&module);
 }

@@ -42,6 +42,10 @@ inline Bytes both(Bytes a, Bytes b) noexcept {
 inline Bytes add(Bytes a, Bytes b) noexcept {
   return _mm_add_epi8(a, b);
 }
+// Byte by byte, modulo 256.
+inline Bytes subtract(Bytes a, Bytes b) noexcept {
+  return _mm_sub_epi8(a, b);
+}
 
 // Comparisons give 0xFF in each byte where they hold, 0 elsewhere.
 inline Bytes equal(Bytes a, Bytes b) noexcept {
@@ -68,6 +72,12 @@ inline Bytes within(Bytes v, int first, int last) noexcept {
 // Bit i set when byte i has its top bit set.
 inline unsigned top_bits(Bytes v) noexcept {
   return static_cast<unsigned>(_mm_movemask_epi8(v));
+}
+// The sum of the sixteen bytes, each unsigned (at most 16 * 255).
+inline unsigned byte_sum(Bytes v) noexcept {
+  const __m128i halves = _mm_sad_epu8(v, zero());
+  return static_cast<unsigned>(_mm_cvtsi128_si32(halves) +
+                               _mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves)));
 }
 
 }  // namespace brenlow::simd::sse2

@@ -9,7 +9,9 @@ BRENLOW_CASES_FILE overrides the case file (default tests/cases/wrap_cases.tsv);
 BRENLOW_VERSION, when set, is the version the package must report;
 BRENLOW_EXPECT_BACKEND, when set, the backend it must use ("extension", or
 "ctypes", which BRENLOW_NATIVE_TOOLS_CTYPES=1 forces); BRENLOW_EXPECT_PACKAGE_DIR
-a folder the package must have been imported from.
+a folder the package must have been imported from; BRENLOW_EXPECT_KERNELS the
+library's vector kernels that must run in the extension module ("sse2", which
+BRENLOW_TEST_KERNELS=sse2 forces on a processor with AVX2).
 """
 
 from __future__ import annotations
@@ -111,6 +113,9 @@ class InstalledPackage(unittest.TestCase):
         if "BRENLOW_EXPECT_PACKAGE_DIR" in os.environ:
             self.assertTrue(PACKAGE_DIR.is_relative_to(os.environ["BRENLOW_EXPECT_PACKAGE_DIR"]),
                             PACKAGE_DIR)
+        if "BRENLOW_EXPECT_KERNELS" in os.environ:
+            from brenlow_native_tools import _speedups
+            self.assertEqual(_speedups._kernels, os.environ["BRENLOW_EXPECT_KERNELS"])
 
     def test_submodules_are_modules(self):
         # help() lists what pkgutil finds: the library file must not be
