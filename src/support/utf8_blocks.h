@@ -24,6 +24,9 @@
 //   all_positive(a)                every byte in 1..0x7F (ASCII, no NUL)
 //   ending(third, second, last)    0xFF but in the last three bytes
 //   ending_word(word)              0 but the last four bytes, `word`
+//   kAsciiGroup, ascii_group(p)    how many blocks make a group, and whether
+//                                  the group at `p`, aligned to its size, is
+//                                  ASCII without a NUL (1: no groups)
 #pragma once
 
 #include <cstddef>
@@ -96,6 +99,18 @@ struct VectorCheck {
                                   Bytes before) noexcept {
     Bytes pending = goes_on(before);
     for (;; block += kBlockBytes) {
+      if constexpr (V::kAsciiGroup > 1) {
+        // A group of blocks of ASCII at once: aligned to its size, it lies
+        // in one page, as a block does.
+        constexpr std::uintptr_t kGroupBytes = kBlockBytes * V::kAsciiGroup;
+        if ((reinterpret_cast<std::uintptr_t>(block) & (kGroupBytes - 1)) == 0 &&
+            V::ascii_group(block)) {
+          if (!V::none(pending)) return kMalformed;
+          block += kGroupBytes - kBlockBytes;
+          before = V::load_aligned(block);
+          continue;
+        }
+      }
       const Bytes bytes = V::load_aligned(block);
       if (V::all_positive(bytes)) {
         // ASCII without a NUL: right unless a sequence was left open.
