@@ -58,7 +58,7 @@ struct Avx2 {
   static Bytes ending_word(std::uint32_t word) noexcept {
     return _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 0, static_cast<int>(word));
   }
-  static constexpr int kAsciiGroup = 1;
+  static constexpr int kGroup = 1;
 };
 
 }  // namespace

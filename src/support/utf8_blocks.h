@@ -24,9 +24,10 @@
 //   all_positive(a)                every byte in 1..0x7F (ASCII, no NUL)
 //   ending(third, second, last)    0xFF but in the last three bytes
 //   ending_word(word)              0 but the last four bytes, `word`
-//   kAsciiGroup, ascii_group(p)    how many blocks make a group, and whether
-//                                  the group at `p`, aligned to its size, is
-//                                  ASCII without a NUL (1: no groups)
+//   kGroup                         the blocks checked together (1: none)
+//   least(group), least_unsigned(group)
+//                                  the least of each byte of kGroup blocks,
+//                                  signed and unsigned (with kGroup > 1)
 #pragma once
 
 #include <cstddef>
@@ -99,16 +100,34 @@ struct VectorCheck {
                                   Bytes before) noexcept {
     Bytes pending = goes_on(before);
     for (;; block += kBlockBytes) {
-      if constexpr (V::kAsciiGroup > 1) {
-        // A group of blocks of ASCII at once: aligned to its size, it lies
-        // in one page, as a block does.
-        constexpr std::uintptr_t kGroupBytes = kBlockBytes * V::kAsciiGroup;
-        if ((reinterpret_cast<std::uintptr_t>(block) & (kGroupBytes - 1)) == 0 &&
-            V::ascii_group(block)) {
-          if (!V::none(pending)) return kMalformed;
-          block += kGroupBytes - kBlockBytes;
-          before = V::load_aligned(block);
-          continue;
+      if constexpr (V::kGroup > 1) {
+        // A group of blocks at once, aligned to its size so that it lies in
+        // one page as a block does: skipped when ASCII without a NUL, else
+        // checked whole, with one branch for the group; only a group that
+        // holds a NUL or an error is taken again block by block, below.
+        constexpr std::uintptr_t kGroupBytes = kBlockBytes * V::kGroup;
+        if ((reinterpret_cast<std::uintptr_t>(block) & (kGroupBytes - 1)) == 0) {
+          Bytes group[V::kGroup];
+          for (int i = 0; i < V::kGroup; ++i)
+            group[i] = V::load_aligned(block + i * kBlockBytes);
+          if (V::all_positive(V::least(group))) {
+            if (!V::none(pending)) return kMalformed;
+            before = group[V::kGroup - 1];
+            block += kGroupBytes - kBlockBytes;
+            continue;
+          }
+          Bytes stops = V::equal(V::least_unsigned(group), V::zero());
+          Bytes previous = before;
+          for (int i = 0; i < V::kGroup; ++i) {
+            stops = V::either(stops, flag_errors(previous, group[i]));
+            previous = group[i];
+          }
+          if (V::none(stops)) {
+            pending = goes_on(previous);
+            before = previous;
+            block += kGroupBytes - kBlockBytes;
+            continue;
+          }
         }
       }
       const Bytes bytes = V::load_aligned(block);

@@ -51,13 +51,14 @@ struct Simd128 {
                            static_cast<std::uint8_t>(second), static_cast<std::uint8_t>(last));
   }
   static Bytes ending_word(std::uint32_t word) noexcept { return wasm_u32x4_make(0, 0, 0, word); }
-  // Four blocks: ASCII without a NUL when their least byte, signed, is
-  // above 0.
-  static constexpr int kAsciiGroup = 4;
-  BRENLOW_READS_WHOLE_BLOCKS static bool ascii_group(const unsigned char* p) noexcept {
-    const Bytes least = wasm_i8x16_min(wasm_i8x16_min(load_aligned(p), load_aligned(p + 16)),
-                                       wasm_i8x16_min(load_aligned(p + 32), load_aligned(p + 48)));
-    return all_positive(least);
+  // Four blocks at once: the checks of a block are short next to the
+  // branches between them where text mixes ASCII with other bytes.
+  static constexpr int kGroup = 4;
+  static Bytes least(const Bytes (&group)[4]) noexcept {
+    return wasm_i8x16_min(wasm_i8x16_min(group[0], group[1]), wasm_i8x16_min(group[2], group[3]));
+  }
+  static Bytes least_unsigned(const Bytes (&group)[4]) noexcept {
+    return wasm_u8x16_min(wasm_u8x16_min(group[0], group[1]), wasm_u8x16_min(group[2], group[3]));
   }
 };
 

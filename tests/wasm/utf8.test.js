@@ -2,9 +2,9 @@
 // at a time: `wrap` must refuse exactly the texts whose bytes before their
 // first NUL are not well-formed, as the fatal TextDecoder finds them. Each
 // boundary of the table of well-formed sequences and each malformed or
-// truncated sequence, at every place of a block, in texts that start at
-// every alignment, with the NUL right after or further on; then random
-// bytes.
+// truncated sequence, at every place of a group of four blocks, in texts
+// that start at many alignments, with the NUL right after or further on;
+// then random bytes.
 //
 //   node tests/wasm/utf8.test.js MODULE.wasm
 'use strict';
@@ -28,16 +28,17 @@ function wellFormed(bytes) {
   }
 }
 
-// `wrap` on `bytes` placed `shift` bytes past an 8-byte boundary, a NUL
+// `wrap` on `bytes` placed `shift` bytes past a 64-byte boundary, a NUL
 // after them: whether it gave a record.
 function accepted(bytes, shift) {
   const {brenlow_alloc: alloc, brenlow_free: release, wrap, wrap_free: wrapFree} =
       instance.exports;
-  const block = alloc(bytes.length + shift + 1);
+  const block = alloc(bytes.length + shift + 64);
+  const start = block + (-block & 63) + shift;
   const memory = instance.bytes();
-  memory.set(bytes, block + shift);
-  memory[block + shift + bytes.length] = 0;
-  const record = wrap(block + shift, 0xffffffff);
+  memory.set(bytes, start);
+  memory[start + bytes.length] = 0;
+  const record = wrap(start, 0xffffffff);
   wrapFree(record);
   release(block);
   return record !== 0;
@@ -67,17 +68,18 @@ test('the pieces hold both well-formed and malformed sequences', () => {
   assert.equal(formed, 17);
 });
 
-test('each piece at every place of a block, every alignment, NUL near and far', () => {
-  const fillers = [Buffer.from('a'.repeat(40)), Buffer.from('é'.repeat(20)),
-                   Buffer.from('語'.repeat(14))];
+test('each piece at every place of a group of blocks, at alignments, NUL near and far', () => {
+  const fillers = [Buffer.from('a'.repeat(100)), Buffer.from('é'.repeat(50)),
+                   Buffer.from('語'.repeat(33))];
   for (const piece of kPieces) {
     for (const filler of fillers) {
-      for (let at = 0; at <= 34; ++at) {
-        for (const tail of [0, 1, 17]) {
+      for (let at = 0; at <= 80; ++at) {
+        for (const tail of [0, 17, 70]) {
           // Filler bytes cut anywhere, then the piece, then whole filler.
           const text = Buffer.concat([filler.subarray(0, at), Buffer.from(piece),
                                       filler.subarray(0, tail)]);
-          for (let shift = 0; shift < 16; shift += at % 2 === 0 ? 1 : 5) {
+          // Texts start at every place of a group, a few at a time.
+          for (let shift = at % 4; shift < 64; shift += 4) {
             const want = wellFormed(text);
             if (accepted(text, shift) !== want) {
               assert.fail(`${hex(text)} at ${shift} past a boundary: ` +
@@ -112,7 +114,7 @@ test('random bytes', () => {
       else parts.push(0);
     }
     const text = Buffer.from(parts);
-    const shift = rng.below(16);
+    const shift = rng.below(64);
     const want = wellFormed(text);
     if (accepted(text, shift) !== want)
       assert.fail(`${hex(text)} at ${shift} past a boundary: ${want ? 'refused' : 'accepted'}`);
