@@ -233,11 +233,14 @@ def agreement_table(context, out):
         if parts[0] == "agreement_text" and len(parts) == 3:
             texts.setdefault(parts[1], {})[int(parts[2])] = value
     if texts:
+        text_widths = sorted({w for r in texts.values() for w in r})
         out.append("")
-        out.append("The headline texts, whole: "
-                   + "; ".join(f"{name} " + ", ".join(f"width {w} {by_width[w]}" for w in sorted(by_width))
-                               for name, by_width in ((n, texts[n]) for n in ordered(texts, CORPUS_ORDER)))
-                   + ".")
+        out.append("The headline texts, each wrapped whole (where the lines first differ):")
+        out.append("")
+        out.append("| text | " + " | ".join(f"width {w}" for w in text_widths) + " |")
+        out.append("|---|" + "---|" * len(text_widths))
+        for name in ordered(texts, CORPUS_ORDER):
+            out.append(f"| {name} | " + " | ".join(texts[name].get(w, "") for w in text_widths) + " |")
     if shapes:
         out.append("")
         out.append("The linear-cost shapes at 64 KiB, whole text: "
