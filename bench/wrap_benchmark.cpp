@@ -161,7 +161,8 @@ bool has_tailored_script(std::string_view text) {
 }
 
 // Wraps each corpus whole and message by message (one per line of the
-// file) on both sides and counts where they differ.
+// file), and each headline text whole, on both sides and counts where they
+// differ.
 void check_agreement(int examples, const std::string& texts_dir) {
   std::fprintf(stderr, "Agreement with the ICU peer (ICU %s, Unicode %s):\n", U_ICU_VERSION,
                U_UNICODE_VERSION);
@@ -232,8 +233,8 @@ void check_agreement(int examples, const std::string& texts_dir) {
       const bool same = both(text.bytes, width, ours, peer) && ours == peer;
       std::string verdict = "same";
       if (!same) {
-        // Where the lines first part: they agree again at the next line
-        // feed, so that is where a reader finds the cause.
+        // The first line where they part: the lines after it follow from
+        // it, so that is where a reader finds the cause.
         std::size_t at = 0;
         while (at < ours.size() && at < peer.size() && ours[at] == peer[at])
           ++at;
