@@ -104,7 +104,7 @@ def main():
     out.append("Counted by callgrind over one `wrap` call on each text (its instrumentation on only "
                "around the call; `wrap_free` not counted), with its branch simulation "
                "(`--branch-sim=yes`): mispredicts are conditional and indirect branches its simple "
-               "predictor misses, the same on any machine. \"Library's own\" leaves out the C library "
+               "predictor misses, whatever the machine's load. \"Library's own\" leaves out the C library "
                "(malloc for each line and the array).")
     print("\n".join(out))
 
