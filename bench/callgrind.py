@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Turns the dumps of bench/callgrind.sh into a table of counts per line.
 
-    python3 bench/callgrind.py LINES.tsv DUMP...
+    python3 bench/callgrind.py LINES.tsv DUMP... [--tsv OUT.tsv] [--before OLD.tsv]
 
 LINES.tsv is what brenlow_callgrind_lines printed (label, width, lines,
 bytes), each DUMP one of callgrind's dump files (run with --branch-sim=yes),
@@ -10,7 +10,8 @@ the instructions and the simulated mispredicted branches (conditional and
 indirect) per line of the result, for the whole call and for the library's
 own code (the whole less the C library: malloc and the like). These counts
 do not depend on the machine's load, so they show a change where timings on
-a busy machine cannot.
+a busy machine cannot. --tsv keeps the figures, and --before with the --tsv
+of another build adds each call's ratios to it (now / before).
 """
 import argparse
 import re
@@ -62,6 +63,10 @@ def read_dump(path):
     return label, whole, outside_libc
 
 
+# The figures per line of the result that --tsv writes and --before reads.
+FIGURES = ["instructions", "own_instructions", "mispredicts", "own_mispredicts", "branches"]
+
+
 def mispredicts(counts):
     return counts.get("Bcm", 0) + counts.get("Bim", 0)
 
@@ -70,6 +75,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("lines_tsv")
     parser.add_argument("dumps", nargs="+")
+    parser.add_argument("--tsv", help="also write the figures per line here, for a later --before")
+    parser.add_argument("--before", help="the --tsv of an earlier run: adds its ratios to this one")
     args = parser.parse_args()
     calls = {}
     with open(args.lines_tsv, encoding="utf-8") as f:
@@ -89,17 +96,45 @@ def main():
         name = label.rsplit("/", 1)[0]
         return (ORDER.index(name) if name in ORDER else len(ORDER), name, calls[label][0])
 
-    out = ["| text | width | bytes | lines | instructions / line | library's own instructions / line "
-           "| mispredicts / line | library's own mispredicts / line | conditional branches / line |",
-           "|---|---:|---:|---:|---:|---:|---:|---:|---:|"]
-    for label in sorted(calls, key=key):
+    figures = {}
+    for label in calls:
         width, lines, size = calls[label]
         whole, own = counted[label]
         per = max(lines, 1)
-        out.append(f"| {label.rsplit('/', 1)[0]} | {width} | {size} | {lines} "
-                   f"| {whole.get('Ir', 0) / per:.0f} | {own.get('Ir', 0) / per:.0f} "
-                   f"| {mispredicts(whole) / per:.2f} | {mispredicts(own) / per:.2f} "
-                   f"| {whole.get('Bc', 0) / per:.0f} |")
+        figures[label] = {"instructions": whole.get("Ir", 0) / per, "own_instructions": own.get("Ir", 0) / per,
+                          "mispredicts": mispredicts(whole) / per, "own_mispredicts": mispredicts(own) / per,
+                          "branches": whole.get("Bc", 0) / per}
+    if args.tsv:
+        with open(args.tsv, "w", encoding="utf-8") as f:
+            f.write("label\t" + "\t".join(FIGURES) + "\n")
+            for label in sorted(calls, key=key):
+                f.write(label + "".join(f"\t{figures[label][name]:.4f}" for name in FIGURES) + "\n")
+    before = {}
+    if args.before:
+        with open(args.before, encoding="utf-8") as f:
+            names = f.readline().rstrip("\n").split("\t")[1:]
+            for row in f:
+                cells = row.rstrip("\n").split("\t")
+                before[cells[0]] = dict(zip(names, map(float, cells[1:])))
+    change = " | instructions, now / before | mispredicts, now / before" if before else ""
+    out = ["| text | width | bytes | lines | instructions / line | library's own instructions / line "
+           "| mispredicts / line | library's own mispredicts / line | conditional branches / line"
+           + change + " |",
+           "|---|---:|---:|---:|---:|---:|---:|---:|---:|" + ("---:|---:|" if before else "")]
+    for label in sorted(calls, key=key):
+        width, lines, size = calls[label]
+        now = figures[label]
+        row = (f"| {label.rsplit('/', 1)[0]} | {width} | {size} | {lines} "
+               f"| {now['instructions']:.0f} | {now['own_instructions']:.0f} "
+               f"| {now['mispredicts']:.2f} | {now['own_mispredicts']:.2f} | {now['branches']:.0f} |")
+        if before:
+            then = before.get(label)
+            if then and then["instructions"] and then["mispredicts"]:
+                row += (f" {now['instructions'] / then['instructions']:.3f} "
+                        f"| {now['mispredicts'] / then['mispredicts']:.3f} |")
+            else:
+                row += "  |  |"
+        out.append(row)
     out.append("")
     out.append("Counted by callgrind over one `wrap` call on each text (its instrumentation on only "
                "around the call; `wrap_free` not counted), with its branch simulation "
