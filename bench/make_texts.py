@@ -32,7 +32,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus"))
-from make_corpus import MIN_MESSAGE_BYTES, messages, read_mo  # noqa: E402
+from make_corpus import messages  # noqa: E402
 
 MIB = 1024 * 1024
 # Output name -> locale, in table order.
@@ -54,7 +54,9 @@ MIXED = "mixed"
 # Programs whose --help output makes the `help` text, in this order; those
 # that are missing are left out (and named on stderr).
 HELP_COMMANDS = [
-    ["gcc", "-v", "--help"], ["g++", "--help=c++"], ["clang", "--help-hidden"], ["opt-14", "--help"],
+    ["gcc", "--help=common"], ["gcc", "--help=optimizers"], ["gcc", "--help=warnings"],
+    ["gcc", "--help=params"], ["gcc", "--help=target"], ["gcc", "--help=c"], ["as", "--help"],
+    ["g++", "--help=c++"], ["clang", "--help-hidden"], ["opt-14", "--help"],
     ["llc-14", "--help"], ["ld", "--help"], ["ld.lld-14", "--help"], ["objdump", "--help"],
     ["readelf", "--help"], ["node", "--help"], ["valgrind", "--help"], ["valgrind", "--help-debug"],
     ["tar", "--help"], ["git", "help", "-a"], ["cmake", "--help"], ["ctest", "--help"],
@@ -113,30 +115,15 @@ def distinct(texts):
     return out
 
 
-def translated(locale_dir, locale):
-    """Every distinct translated message of the locale's catalogs, in file order."""
+def catalog_messages(locale_dir, locales, originals):
+    """Every distinct message of the locales' catalogs worth benchmarking on,
+    in file order: the translations, or with `originals` the English
+    originals."""
     def each():
-        for path in catalogs(locale_dir, locale):
-            try:
-                yield from messages(path, keep_untranslated=False)
-            except (ValueError, LookupError) as error:
-                print(f"skipped {path}: {error}", file=sys.stderr)
-    return distinct(each())
-
-
-def originals(locale_dir):
-    """Every distinct English original (msgid) of the languages' catalogs."""
-    def each():
-        for locale in sorted(set(v for v in LANGUAGES.values() if v)):
+        for locale in locales:
             for path in catalogs(locale_dir, locale):
                 try:
-                    for msgid, _ in read_mo(path):
-                        for form in msgid.split(b"\x04")[-1].split(b"\0"):
-                            for line in form.split(b"\n"):
-                                text = line.decode("utf-8").strip()
-                                if len(text.encode("utf-8")) >= MIN_MESSAGE_BYTES and not any(
-                                        ord(c) < 0x20 or c == "\x7f" for c in text):
-                                    yield text
+                    yield from messages(path, keep_untranslated=originals, originals=originals)
                 except (ValueError, LookupError) as error:
                     print(f"skipped {path}: {error}", file=sys.stderr)
     return distinct(each())
@@ -250,7 +237,10 @@ def main():
     texts = {}
     pools = {}
     for index, (name, locale) in enumerate(LANGUAGES.items()):
-        pool = originals(args.locale_dir) if locale is None else translated(args.locale_dir, locale)
+        if locale is None:
+            pool = catalog_messages(args.locale_dir, sorted(v for v in LANGUAGES.values() if v), True)
+        else:
+            pool = catalog_messages(args.locale_dir, [locale], False)
         if not pool:
             sys.exit(f"no catalogs for {name} under {args.locale_dir}/{locale}")
         pools[name] = pool

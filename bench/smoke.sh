@@ -9,10 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 smoke_json=$build/bench-smoke.json
 # shellcheck source=common.sh
 source "$root/bench/common.sh"
-# The texts, smaller than bench/run.sh makes them, and again elsewhere: the
-# same machine must make the same bytes.
-bench_texts --bytes=262144
-python3 "$root/bench/make_texts.py" --out "$build/bench/texts-again" --bytes=262144 2>/dev/null
+# The texts, and again elsewhere: the same machine must make the same bytes.
+bench_texts
+python3 "$root/bench/make_texts.py" --out "$build/bench/texts-again" 2>/dev/null
 if ! diff -r "$build/bench/texts" "$build/bench/texts-again" >/dev/null; then
   echo "bench/make_texts.py made different texts on a second run" >&2
   exit 1

@@ -75,13 +75,14 @@ def without_bidi_controls(text):
     return text.translate(BIDI_CONTROLS).strip()
 
 
-def messages(path, keep_untranslated):
-    """The translated messages of one catalog worth benchmarking on."""
+def messages(path, keep_untranslated, originals=False):
+    """The translated messages of one catalog worth benchmarking on (with
+    `originals`, its English originals instead)."""
     for msgid, msgstr in read_mo(path):
         if not msgid:
             continue  # the header entry
         ids = msgid.split(b"\x04")[-1].split(b"\0")
-        for i, form in enumerate(msgstr.split(b"\0")):
+        for i, form in enumerate(ids if originals else msgstr.split(b"\0")):
             # Plural forms are separate messages; so is each line of one.
             for line in form.split(b"\n"):
                 text = line.decode("utf-8").strip()
