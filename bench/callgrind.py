@@ -63,6 +63,12 @@ def read_dump(path):
     return label, whole, outside_libc
 
 
+# Said under the table.
+NOTE = ("Counted by callgrind over one `wrap` call on each text (its instrumentation on only "
+        "around the call; `wrap_free` not counted), with its branch simulation "
+        "(`--branch-sim=yes`): mispredicts are conditional and indirect branches its simple "
+        "predictor misses, whatever the machine's load. \"Library's own\" leaves out the C library "
+        "(malloc for each line and the array).")
 # The figures per line of the result that --tsv writes and --before reads.
 FIGURES = ["instructions", "own_instructions", "mispredicts", "own_mispredicts", "branches"]
 
@@ -135,12 +141,7 @@ def main():
             else:
                 row += "  |  |"
         out.append(row)
-    out.append("")
-    out.append("Counted by callgrind over one `wrap` call on each text (its instrumentation on only "
-               "around the call; `wrap_free` not counted), with its branch simulation "
-               "(`--branch-sim=yes`): mispredicts are conditional and indirect branches its simple "
-               "predictor misses, whatever the machine's load. \"Library's own\" leaves out the C library "
-               "(malloc for each line and the array).")
+    out += ["", NOTE]
     print("\n".join(out))
 
 
