@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 
-#include <csignal>
 #include <cstddef>
 
 #if defined(_WIN32)
@@ -51,15 +50,14 @@ inline void close_file(int fd) {
   close(fd);
 }
 
-// Standard input and output as bytes, and a closed pipe as a write error
-// (EPIPE) rather than a signal, so the program can say so.
+// Standard input and output as bytes. SIGPIPE keeps the disposition the
+// program was started with: by default a closed pipe ends it quietly, as
+// it ends fold; where it is ignored (or on Windows) the write fails with
+// EPIPE instead, which the program takes the same way.
 inline void prepare_standard_streams() {
 #if defined(_WIN32)
   _setmode(0, O_BINARY);
   _setmode(1, O_BINARY);
-#endif
-#if defined(SIGPIPE)
-  std::signal(SIGPIPE, SIG_IGN);
 #endif
 }
 
