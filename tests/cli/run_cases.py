@@ -45,6 +45,18 @@ def show(data: bytes) -> str:
     return repr(data)[2:-1]
 
 
+def run(command: list[str], stdin: bytes = b"", **options) -> subprocess.CompletedProcess:
+    """The program's run, its standard output and error caught in files
+    rather than pipes: a process it leaves behind (Wine's server, started by
+    the first program run under Wine) may hold them open after it ends."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        result = subprocess.run(command, input=stdin, stdout=options.pop("stdout", out), stderr=err,
+                                env=ENV, timeout=60, **options)
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(command, result.returncode, out.read(), err.read())
+
+
 def read_cases(cases: Path) -> list[tuple[int, list[str]]]:
     """(line number, fields) of each case; stops the run on a malformed line."""
     found = []
@@ -67,8 +79,7 @@ def run_case(command: list[str], fields: list[str], version: str) -> list[str]:
         for item in files.split("|") if files else []:
             file_name, _, content = item.partition("=")
             Path(folder, file_name).write_bytes(unescape(content))
-        result = subprocess.run([*command, *args.split()], input=unescape(stdin), cwd=folder,
-                                capture_output=True, env=ENV, timeout=60)
+        result = run([*command, *args.split()], unescape(stdin), cwd=folder)
     problems = []
     if stdout.startswith("re:"):
         if not re.fullmatch(stdout[3:].encode(), result.stdout, re.DOTALL):
@@ -107,9 +118,8 @@ def output_error_problems(command: list[str], stdout_always_open: bool = False) 
         # SIGPIPE, or as the status); again with SIGPIPE ignored, so that
         # the write fails with EPIPE instead.
         for label, ignore in (("closed pipe", ""), ("closed pipe, SIGPIPE ignored", "trap '' PIPE; ")):
-            piped = subprocess.run(
-                ["bash", "-c", ignore + 'set -o pipefail; "$@" "$0" | head -1', str(big), *command],
-                capture_output=True, env=ENV, timeout=60)
+            piped = run(["bash", "-c", ignore + 'set -o pipefail; "$@" "$0" | head -1', str(big),
+                         *command])
             if piped.stdout != b"line 0 of many\n":
                 problems.append(f"{label}: head printed {show(piped.stdout)}")
             if piped.returncode != 141:
@@ -118,8 +128,7 @@ def output_error_problems(command: list[str], stdout_always_open: bool = False) 
                 problems.append(f"{label}: standard error {show(piped.stderr)}, wanted nothing")
 
         if not stdout_always_open:
-            closed = subprocess.run(["bash", "-c", '"$@" "$0" >&-', str(big), *command],
-                                    capture_output=True, env=ENV, timeout=60)
+            closed = run(["bash", "-c", '"$@" "$0" >&-', str(big), *command])
             if (closed.returncode, closed.stderr) != (
                     1, b"brenlow-wrap: write error: Bad file descriptor\n"):
                 problems.append(f"closed standard output: exit status {closed.returncode}, "
@@ -127,8 +136,7 @@ def output_error_problems(command: list[str], stdout_always_open: bool = False) 
 
         if Path("/dev/full").exists():
             with open("/dev/full", "wb") as full:
-                result = subprocess.run([*command, str(big)], stdout=full, stderr=subprocess.PIPE,
-                                        env=ENV, timeout=60)
+                result = run([*command, str(big)], stdout=full)
             if (result.returncode, result.stderr) != (
                     1, b"brenlow-wrap: write error: No space left on device\n"):
                 problems.append(f"full disk: exit status {result.returncode}, "
@@ -175,7 +183,8 @@ def main() -> int:
     if stdout_always_open:
         args = args[1:]
     cases, version, *command = args
-    command[0] = os.path.abspath(command[0])
+    # The cases run in folders of their own.
+    command = [os.path.abspath(part) if os.path.exists(part) else part for part in command]
     failures = run_cases(command, Path(cases), version)
     failures += report("output errors", output_error_problems(command, stdout_always_open))
     failures += report("open input", open_input_problems(command))
