@@ -93,7 +93,14 @@ std::string refusal(std::string_view arg, int short_option) {
     return "option '--" + std::string(o->name) + "' takes no value";
   }
   if (short_option == 'w') return "option '-w' needs a width";
-  return "unknown option '-" + std::string(1, static_cast<char>(short_option)) + "'";
+  // getopt reads bytes: the unknown option is the first character of the
+  // bundle that is none of the flags before it, named whole.
+  const std::size_t at = arg.find_first_not_of("0bs", 1);
+  if (at == std::string_view::npos)
+    return "unknown option '-" + std::string(1, static_cast<char>(short_option)) + "'";
+  const auto lead = static_cast<unsigned char>(arg[at]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return "unknown option '-" + std::string(arg.substr(at, length)) + "'";
 }
 
 }  // namespace

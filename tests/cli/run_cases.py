@@ -6,10 +6,11 @@ written while the input is still open. The C++ tool, the Python package's
 and the npm package's are each run through it (the Python one from its own
 tests, test_cli.py, with the functions here).
 
-    run_cases.py [--stdout-always-open] CASES_FILE VERSION PROGRAM [ARGUMENT...]
+    run_cases.py [--stdout-always-open] [--skip NAME,...] CASES_FILE VERSION PROGRAM [ARGUMENT...]
 
 --stdout-always-open: leave out the closed standard output, for Node.js,
-which opens /dev/null there before the program starts.
+which opens /dev/null there before the program starts. --skip: leave out
+the cases named, each counted as skipped.
 """
 
 from __future__ import annotations
@@ -95,15 +96,21 @@ def run_case(command: list[str], fields: list[str], version: str) -> list[str]:
     return problems
 
 
-def run_cases(command: list[str], cases: Path, version: str) -> int:
+def run_cases(command: list[str], cases: Path, version: str, skip: "set[str]" = frozenset()) -> int:
     failures = 0
     found = read_cases(cases)
+    unknown = skip - {fields[0] for _, fields in found}
+    if unknown:
+        sys.exit(f"no such cases to skip: {', '.join(sorted(unknown))}")
     for number, fields in found:
+        if fields[0] in skip:
+            continue
         problems = run_case(command, fields, version)
         for problem in problems:
             print(f"FAIL {fields[0]} ({cases.name}:{number}): {problem}")
         failures += bool(problems)
-    print(f"{len(found) - failures} of {len(found)} cases passed")
+    ran = len(found) - len(skip)
+    print(f"{ran - failures} passed, {failures} failed" + (f", {len(skip)} skipped" if skip else ""))
     return failures
 
 
@@ -182,10 +189,14 @@ def main() -> int:
     stdout_always_open = args[:1] == ["--stdout-always-open"]
     if stdout_always_open:
         args = args[1:]
+    skip = set()
+    if args[:1] == ["--skip"]:
+        skip = set(args[1].split(","))
+        args = args[2:]
     cases, version, *command = args
     # The cases run in folders of their own.
     command = [os.path.abspath(part) if os.path.exists(part) else part for part in command]
-    failures = run_cases(command, Path(cases), version)
+    failures = run_cases(command, Path(cases), version, skip)
     failures += report("output errors", output_error_problems(command, stdout_always_open))
     failures += report("open input", open_input_problems(command))
     return 1 if failures else 0
