@@ -30,7 +30,7 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 on success, 1 when an input is ill-formed UTF-8, holds a NUL,\n"
     "can't be read, or the output can't be written, 2 for a bad command line.\n"
-    "A closed pipe ends the program quietly, as it ends fold.\n";
+    "A closed pipe ends the program quietly (status 141), as it ends fold.\n";
 
 namespace {
 

@@ -33,7 +33,7 @@ const HELP =
   '\n' +
   'Exit status: 0 on success, 1 when an input is ill-formed UTF-8, holds a NUL,\n' +
   "can't be read, or the output can't be written, 2 for a bad command line.\n" +
-  'A closed pipe ends the program quietly, as it ends fold.\n';
+  'A closed pipe ends the program quietly (status 141), as it ends fold.\n';
 const WIDTH_MAX = 2 ** 32 - 1;
 const CHUNK = 1 << 16; // bytes read at a time, and gathered before a write
 // A shell's status for a program that SIGPIPE ended.

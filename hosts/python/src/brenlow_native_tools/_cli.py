@@ -45,7 +45,7 @@ argument is a FILE. So fold -b -s -w 40 becomes brenlow-wrap -b -s -w 40.
 
 Exit status: 0 on success, 1 when an input is ill-formed UTF-8, holds a NUL,
 can't be read, or the output can't be written, 2 for a bad command line.
-A closed pipe ends the program quietly, as it ends fold.
+A closed pipe ends the program quietly (status 141), as it ends fold.
 """
 WIDTH_MAX = 2**32 - 1
 CHUNK = 1 << 16
