@@ -110,7 +110,8 @@ def run_cases(command: list[str], cases: Path, version: str, skip: "set[str]" = 
             print(f"FAIL {fields[0]} ({cases.name}:{number}): {problem}")
         failures += bool(problems)
     ran = len(found) - len(skip)
-    print(f"{ran - failures} passed, {failures} failed" + (f", {len(skip)} skipped" if skip else ""))
+    skipped = f", {len(skip)} skipped" if skip else ""
+    print(f"{ran - failures} passed, {failures} failed{skipped}")
     return failures
 
 
@@ -124,7 +125,8 @@ def output_error_problems(command: list[str], stdout_always_open: bool = False) 
         # Closed by the reader, as fold takes it: quietly, status 141 (by
         # SIGPIPE, or as the status); again with SIGPIPE ignored, so that
         # the write fails with EPIPE instead.
-        for label, ignore in (("closed pipe", ""), ("closed pipe, SIGPIPE ignored", "trap '' PIPE; ")):
+        for label, ignore in (("closed pipe", ""),
+                              ("closed pipe, SIGPIPE ignored", "trap '' PIPE; ")):
             piped = run(["bash", "-c", ignore + 'set -o pipefail; "$@" "$0" | head -1', str(big),
                          *command])
             if piped.stdout != b"line 0 of many\n":
