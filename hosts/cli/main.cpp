@@ -29,6 +29,14 @@ int write_failed(const int error) {
   return 1;
 }
 
+// Writes `text` (a line feed at its end) as the lines are written, so that
+// a closed pipe or a full disk is taken the same way.
+int print(const std::string& text) {
+  brenlow::cli::Output output(1, text.size());
+  output.put_line(text.data(), text.size() - 1, '\n');
+  return output.flush() ? 0 : write_failed(output.error());
+}
+
 // Wraps every file in turn. A file that can't be opened or read is
 // reported and skipped; bad input or a write error ends the run.
 int run(const brenlow::cli::Options& options) {
@@ -79,11 +87,9 @@ int main(int argc, char** argv) {
   const brenlow::cli::Command command = brenlow::cli::parse_command_line(argc, argv);
   switch (command.kind) {
     case brenlow::cli::Command::kHelp:
-      std::fputs(brenlow::cli::kHelp, stdout);
-      return std::fflush(stdout) == 0 ? 0 : write_failed(errno);
+      return print(brenlow::cli::kHelp);
     case brenlow::cli::Command::kVersion:
-      std::printf("%s %s\n", kName, BRENLOW_VERSION);
-      return std::fflush(stdout) == 0 ? 0 : write_failed(errno);
+      return print(std::string(kName) + " " + BRENLOW_VERSION + "\n");
     case brenlow::cli::Command::kBadUsage:
       std::fprintf(stderr, "%s: %s\n%s", kName, command.error.c_str(), brenlow::cli::kUsage);
       return 2;
