@@ -121,12 +121,10 @@ def parse_width(text: str) -> int:
 
 
 def _parser() -> "tuple[_Parser, dict]":
-    """The parser, and its options by the name argparse's errors give them."""
-    # Long options by their whole names only, as the other two programs of
-    # the name take them.
-    parser = _Parser(prog=PROGRAM, add_help=False, allow_abbrev=False, exit_on_error=False)
+    """The parser, and whether each of its option strings takes a value."""
+    parser = _Parser(prog=PROGRAM, add_help=False, allow_abbrev=False)
     options = [
-        parser.add_argument("--width", type=int, default=80),
+        parser.add_argument("-w", "--width", type=int, default=80),
         parser.add_argument("--whole", action="store_true"),
         parser.add_argument("-0", "--null", action="store_true"),
         # fold's -b and -s: what the program always does.
@@ -136,17 +134,19 @@ def _parser() -> "tuple[_Parser, dict]":
         parser.add_argument("--version", action=_Show),
     ]
     parser.add_argument("files", nargs="*", metavar="FILE")
-    return parser, {"/".join(option.option_strings): option for option in options}
+    return parser, {name: option.nargs != 0 for option in options for name in option.option_strings}
 
 
-def _as_getopt_reads(argv: list) -> "tuple[list, list]":
-    """The arguments before "--", with each bundle of short options split
-    and each width checked and written --width=WIDTH; and the files after
-    "--". This is how getopt reads them, where argparse (on some of the
-    Python versions the package supports) takes a width that starts with
-    "-" ("-w -1") for a missing one, drops a width "--", takes an unknown
-    option inside a bundle for a value given to the one before it, and reads
-    options after "--" when options and files are mixed."""
+def _as_getopt_reads(argv: list, takes_value: dict) -> "tuple[list, list]":
+    """The arguments before "--", read as getopt reads them, with the first
+    error in them, left to right, raised as the C++ tool words it: each
+    bundle of short options split, each width checked and written
+    --width=WIDTH, long options by their whole names only; and the files
+    after "--". argparse (on some of the Python versions the package
+    supports) takes a width that starts with "-" ("-w -1") for a missing
+    one, drops a width "--", takes an unknown option inside a bundle for a
+    value given to the one before it, reads options after "--" when options
+    and files are mixed, and reports unknown options after everything else."""
     read = []
     i = 0
 
@@ -164,19 +164,27 @@ def _as_getopt_reads(argv: list) -> "tuple[list, list]":
         i += 1
         if arg == "--":
             return read, argv[i:]
-        if arg in ("--help", "--version"):
-            return read + [arg], []  # nothing after it is read
-        if arg == "--width" or arg.startswith("--width="):
-            width(arg[len("--width="):] if "=" in arg else None, "--width")
-        elif len(arg) > 1 and arg[0] == "-" and arg[1] != "-":
+        if arg.startswith("--"):
+            name, equals, value = arg.partition("=")
+            if name not in takes_value:
+                raise UsageError(f"unknown option '{arg}'")
+            if takes_value[name]:
+                width(value if equals else None, name)
+            elif equals:
+                raise UsageError(f"option '{name}' takes no value")
+            elif name in ("--help", "--version"):
+                return read + [arg], []  # nothing after it is read
+            else:
+                read.append(arg)
+        elif len(arg) > 1 and arg[0] == "-":
             for at, letter in enumerate(arg[1:], 2):
-                if letter == "-":
-                    # What getopt makes of "-b-"; argparse would end the options.
-                    raise UsageError("unknown option '--'")
-                if letter == "w":
-                    width(arg[at:] if at < len(arg) else None, "-w")
+                option = "-" + letter
+                if option not in takes_value:
+                    raise UsageError(f"unknown option '{option}'")
+                if takes_value[option]:
+                    width(arg[at:] if at < len(arg) else None, option)
                     break
-                read.append("-" + letter)
+                read.append(option)
         else:
             read.append(arg)
     return read, []
@@ -184,19 +192,12 @@ def _as_getopt_reads(argv: list) -> "tuple[list, list]":
 
 def parse(argv: list) -> "tuple[dict, list] | str":
     """The options and files, or "help" / "version"."""
-    parser, by_name = _parser()
-    before, after = _as_getopt_reads(argv)
+    parser, takes_value = _parser()
+    before, after = _as_getopt_reads(argv, takes_value)
     try:
-        found, unknown = parser.parse_known_intermixed_args(before)
+        found = parser.parse_intermixed_args(before)
     except _Shown as shown:
         return str(shown)
-    except argparse.ArgumentError as bad:
-        # What is left to argparse to refuse: a value given to an option
-        # that takes none.
-        option = by_name[bad.argument_name]
-        raise UsageError(f"option '{option.option_strings[-1]}' takes no value") from None
-    if unknown:
-        raise UsageError(f"unknown option '{unknown[0]}'")
     options = {"width": found.width, "whole": found.whole,
                "separator": b"\0" if found.null else b"\n"}
     return options, found.files + after or ["-"]
