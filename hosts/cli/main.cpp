@@ -19,8 +19,22 @@ using brenlow::cli::FileOutcome;
 
 constexpr char kName[] = "brenlow-wrap";
 
-void write_error(const int error) {
+// The status after a failed write. A reader that has gone (a closed pipe:
+// `brenlow-wrap big.txt | head -1`) wants no more and gets no message, as
+// with fold; the status is the one a shell gives a program ended by
+// SIGPIPE, which is how it ends where writing to a closed pipe raises it.
+int write_failed(const int error) {
+  if (error == EPIPE) return 141;
   std::fprintf(stderr, "%s: write error: %s\n", kName, std::strerror(error));
+  return 1;
+}
+
+// Writes `text` (a line feed at its end) as the lines are written, so that
+// a closed pipe or a full disk is taken the same way.
+int print(const std::string& text) {
+  brenlow::cli::Output output(1, text.size());
+  output.put_line(text.data(), text.size() - 1, '\n');
+  return output.flush() ? 0 : write_failed(output.error());
 }
 
 // Wraps every file in turn. A file that can't be opened or read is
@@ -52,21 +66,17 @@ int run(const brenlow::cli::Options& options) {
       case FileOutcome::kIllFormed:
       case FileOutcome::kNulByte:
         // What came before the record goes out first.
-        if (!output.flush()) write_error(output.error());
+        if (!output.flush()) return write_failed(output.error());
         std::fprintf(stderr, "%s: %s:%" PRIu64 ": %s at byte %" PRIu64 "\n", kName, name,
                      outcome.record,
                      outcome.kind == FileOutcome::kNulByte ? "NUL byte" : "ill-formed UTF-8",
                      outcome.offset);
         return 1;
       case FileOutcome::kWriteError:
-        write_error(outcome.error);
-        return 1;
+        return write_failed(outcome.error);
     }
   }
-  if (!output.flush()) {
-    write_error(output.error());
-    return 1;
-  }
+  if (!output.flush()) return write_failed(output.error());
   return status;
 }
 
@@ -77,11 +87,9 @@ int main(int argc, char** argv) {
   const brenlow::cli::Command command = brenlow::cli::parse_command_line(argc, argv);
   switch (command.kind) {
     case brenlow::cli::Command::kHelp:
-      std::fputs(brenlow::cli::kHelp, stdout);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return print(brenlow::cli::kHelp);
     case brenlow::cli::Command::kVersion:
-      std::printf("%s %s\n", kName, BRENLOW_VERSION);
-      return std::fflush(stdout) == 0 ? 0 : 1;
+      return print(std::string(kName) + " " + BRENLOW_VERSION + "\n");
     case brenlow::cli::Command::kBadUsage:
       std::fprintf(stderr, "%s: %s\n%s", kName, command.error.c_str(), brenlow::cli::kUsage);
       return 2;

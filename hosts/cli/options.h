@@ -20,9 +20,11 @@ struct Command {
   std::string error;  // for kBadUsage: one line, without the program's name
 };
 
-// Reads argv[1..argc-1]. Options and files may come in any order; "--"
+// Reads argv[1..argc-1] with getopt_long, once a process. Options and
+// files may come in any order, short options bundled, a width joined to
+// -w or apart; long options are taken by their whole names only. "--"
 // makes every argument after it a file.
-Command parse_command_line(int argc, const char* const* argv);
+Command parse_command_line(int argc, char** argv);
 
 // The synopsis line, and the help that --help prints (ending in a line feed).
 extern const char kUsage[];

@@ -34,9 +34,13 @@ FileOutcome wrap_records(RecordReader& reader, const Options& options, Output& o
         break;
     }
     if (record.nul_inside != nullptr) {
-      outcome.kind = FileOutcome::kNulByte;
+      // The first of the two faults: ill-formed UTF-8 before the NUL, or
+      // the NUL (where the check of the text as a C string stops).
+      const std::size_t ill_formed = first_ill_formed_byte(record.text);
+      const auto nul = static_cast<std::size_t>(record.nul_inside - record.text);
+      outcome.kind = ill_formed < nul ? FileOutcome::kIllFormed : FileOutcome::kNulByte;
       outcome.record = record.number;
-      outcome.offset = record.offset + static_cast<std::size_t>(record.nul_inside - record.text);
+      outcome.offset = record.offset + (ill_formed < nul ? ill_formed : nul);
       return outcome;
     }
     const char* text = record.text;

@@ -1,10 +1,16 @@
-"""Runs brenlow-wrap on each case of a case file (see the comment at its top)
-and checks its standard output, standard error and exit status; then the
-cases a table can't hold: a reader that closes the pipe after one line, a
-closed standard output, a full disk, and lines written while the input is
-still open.
+"""Runs a brenlow-wrap program on each case of tests/cases/cli_cases.tsv (see
+the comment at its top) and checks its standard output, standard error and
+exit status; then the cases a table can't hold: a reader that closes the
+pipe after one line, a closed standard output, a full disk, and lines
+written while the input is still open. The C++ tool, the Python package's
+and the npm package's are each run through it (the Python one from its own
+tests, test_cli.py, with the functions here).
 
-    run_cases.py PROGRAM CASES_FILE VERSION
+    run_cases.py [--stdout-always-open] [--skip NAME,...] CASES_FILE VERSION PROGRAM [ARGUMENT...]
+
+--stdout-always-open: leave out the closed standard output, for Node.js,
+which opens /dev/null there before the program starts. --skip: leave out
+the cases named, each counted as skipped.
 """
 
 from __future__ import annotations
@@ -21,6 +27,8 @@ ESCAPE = re.compile(rb"\\(x[0-9A-Fa-f]{2}|.)")
 SIMPLE = {b"n": b"\n", b"r": b"\r", b"t": b"\t", b"0": b"\0", b"\\": b"\\"}
 # strerror() as the C locale words it.
 ENV = {**os.environ, "LC_ALL": "C"}
+FIELDS = 7
+FEWEST_CASES = 100
 
 
 def unescape(field: str) -> bytes:
@@ -38,14 +46,41 @@ def show(data: bytes) -> str:
     return repr(data)[2:-1]
 
 
-def run_case(program: str, fields: list[str], version: str) -> list[str]:
+def run(command: list[str], stdin: bytes = b"", **options) -> subprocess.CompletedProcess:
+    """The program's run, its standard output and error caught in files
+    rather than pipes: a process it leaves behind (Wine's server, started by
+    the first program run under Wine) may hold them open after it ends."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        result = subprocess.run(command, input=stdin, stdout=options.pop("stdout", out), stderr=err,
+                                env=ENV, timeout=60, **options)
+        out.seek(0)
+        err.seek(0)
+        return subprocess.CompletedProcess(command, result.returncode, out.read(), err.read())
+
+
+def read_cases(cases: Path) -> list[tuple[int, list[str]]]:
+    """(line number, fields) of each case; stops the run on a malformed line."""
+    found = []
+    for number, line in enumerate(cases.read_text(encoding="utf-8").split("\n"), 1):
+        if not line or line.startswith("#"):
+            continue
+        fields = line.split("\t")
+        if len(fields) != FIELDS:
+            sys.exit(f"{cases}:{number}: {len(fields)} fields, not {FIELDS}")
+        found.append((number, fields))
+    if len(found) < FEWEST_CASES:
+        sys.exit(f"{cases}: only {len(found)} cases")
+    return found
+
+
+def run_case(command: list[str], fields: list[str], version: str) -> list[str]:
+    """What is wrong with the program's run on one case: nothing when it passed."""
     name, args, files, stdin, stdout, stderr, status = fields
     with tempfile.TemporaryDirectory() as folder:
         for item in files.split("|") if files else []:
             file_name, _, content = item.partition("=")
             Path(folder, file_name).write_bytes(unescape(content))
-        result = subprocess.run([program, *args.split()], input=unescape(stdin), cwd=folder,
-                                capture_output=True, env=ENV, timeout=60)
+        result = run([*command, *args.split()], unescape(stdin), cwd=folder)
     problems = []
     if stdout.startswith("re:"):
         if not re.fullmatch(stdout[3:].encode(), result.stdout, re.DOTALL):
@@ -61,73 +96,68 @@ def run_case(program: str, fields: list[str], version: str) -> list[str]:
     return problems
 
 
-def run_cases(program: str, cases: Path, version: str) -> int:
-    failures = count = 0
-    for number, line in enumerate(cases.read_text(encoding="utf-8").split("\n"), 1):
-        if not line or line.startswith("#"):
+def run_cases(command: list[str], cases: Path, version: str, skip: "set[str]" = frozenset()) -> int:
+    failures = 0
+    found = read_cases(cases)
+    unknown = skip - {fields[0] for _, fields in found}
+    if unknown:
+        sys.exit(f"no such cases to skip: {', '.join(sorted(unknown))}")
+    for number, fields in found:
+        if fields[0] in skip:
             continue
-        fields = line.split("\t")
-        if len(fields) != 7:
-            sys.exit(f"{cases}:{number}: {len(fields)} fields, not 7")
-        count += 1
-        problems = run_case(program, fields, version)
+        problems = run_case(command, fields, version)
         for problem in problems:
             print(f"FAIL {fields[0]} ({cases.name}:{number}): {problem}")
         failures += bool(problems)
-    print(f"{count - failures} of {count} cases passed")
-    if count < 40:
-        print(f"only {count} cases in {cases}")
-        return 1
+    ran = len(found) - len(skip)
+    skipped = f", {len(skip)} skipped" if skip else ""
+    print(f"{ran - failures} passed, {failures} failed{skipped}")
     return failures
 
 
-def check(label: str, condition: bool, detail: str) -> int:
-    if not condition:
-        print(f"FAIL {label}: {detail}")
-    return 0 if condition else 1
-
-
-def run_output_errors(program: str) -> int:
-    failures = 0
+def output_error_problems(command: list[str], stdout_always_open: bool = False) -> list[str]:
+    problems = []
     with tempfile.TemporaryDirectory() as folder:
         # Far more than a pipe and the program's buffer hold, so that the
         # reader is gone while the program still writes.
         big = Path(folder, "big.txt")
         big.write_bytes(b"".join(b"line %d of many\n" % i for i in range(400_000)))
-        piped = subprocess.run(
-            ["bash", "-c", 'set -o pipefail; "$0" "$1" | head -1', program, str(big)],
-            capture_output=True, env=ENV, timeout=60)
-        failures += check("closed pipe", piped.stdout == b"line 0 of many\n",
-                          f"head printed {show(piped.stdout)}")
-        failures += check("closed pipe", piped.returncode == 1,
-                          f"exit status {piped.returncode}, wanted 1")
-        failures += check("closed pipe", piped.stderr == b"brenlow-wrap: write error: Broken pipe\n",
-                          f"standard error {show(piped.stderr)}")
+        # Closed by the reader, as fold takes it: quietly, status 141 (by
+        # SIGPIPE, or as the status); again with SIGPIPE ignored, so that
+        # the write fails with EPIPE instead.
+        for label, ignore in (("closed pipe", ""),
+                              ("closed pipe, SIGPIPE ignored", "trap '' PIPE; ")):
+            piped = run(["bash", "-c", ignore + 'set -o pipefail; "$@" "$0" | head -1', str(big),
+                         *command])
+            if piped.stdout != b"line 0 of many\n":
+                problems.append(f"{label}: head printed {show(piped.stdout)}")
+            if piped.returncode != 141:
+                problems.append(f"{label}: exit status {piped.returncode}, wanted 141")
+            if piped.stderr != b"":
+                problems.append(f"{label}: standard error {show(piped.stderr)}, wanted nothing")
 
-        closed = subprocess.run(["bash", "-c", '"$0" "$1" >&-', program, str(big)],
-                                capture_output=True, env=ENV, timeout=60)
-        failures += check("closed standard output",
-                          closed.returncode == 1 and
-                          closed.stderr == b"brenlow-wrap: write error: Bad file descriptor\n",
-                          f"exit status {closed.returncode}, standard error {show(closed.stderr)}")
+        if not stdout_always_open:
+            closed = run(["bash", "-c", '"$@" "$0" >&-', str(big), *command])
+            if (closed.returncode, closed.stderr) != (
+                    1, b"brenlow-wrap: write error: Bad file descriptor\n"):
+                problems.append(f"closed standard output: exit status {closed.returncode}, "
+                                f"standard error {show(closed.stderr)}")
 
         if Path("/dev/full").exists():
             with open("/dev/full", "wb") as full:
-                result = subprocess.run([program, str(big)], stdout=full, stderr=subprocess.PIPE,
-                                        env=ENV, timeout=60)
-            failures += check("full disk",
-                              result.returncode == 1 and
-                              result.stderr == b"brenlow-wrap: write error: No space left on device\n",
-                              f"exit status {result.returncode}, standard error {show(result.stderr)}")
-    print("output errors:", "FAILED" if failures else "passed")
-    return failures
+                result = run([*command, str(big)], stdout=full)
+            if (result.returncode, result.stderr) != (
+                    1, b"brenlow-wrap: write error: No space left on device\n"):
+                problems.append(f"full disk: exit status {result.returncode}, "
+                                f"standard error {show(result.stderr)}")
+    return problems
 
 
-def run_open_input(program: str) -> int:
+def open_input_problems(command: list[str]) -> list[str]:
     """The lines of what was read come out before the program waits for
     more, as a pipeline from a growing log needs them. The time limit only
     ends a test that would otherwise hang."""
-    process = subprocess.Popen([program, "-w", "5"], stdin=subprocess.PIPE,
+    process = subprocess.Popen([*command, "-w", "5"], stdin=subprocess.PIPE,
                                stdout=subprocess.PIPE, env=ENV)
     process.stdin.write(b"aa bb cc dd\n")
     process.stdin.flush()
@@ -139,21 +169,38 @@ def run_open_input(program: str) -> int:
         got += chunk
     process.stdin.close()
     rest = process.stdout.read()
+    process.stdout.close()
     status = process.wait(timeout=60)
-    failures = check("open input", got == b"aa\nbb\ncc dd\n",
-                     f"before the input ended, standard output was {show(got)}")
-    failures += check("open input", rest == b"" and status == 0,
-                      f"then {show(rest)} and exit status {status}")
-    print("open input:", "FAILED" if failures else "passed")
-    return failures
+    problems = []
+    if got != b"aa\nbb\ncc dd\n":
+        problems.append(f"open input: before the input ended, standard output was {show(got)}")
+    if rest != b"" or status != 0:
+        problems.append(f"open input: then {show(rest)} and exit status {status}")
+    return problems
+
+
+def report(label: str, problems: list[str]) -> int:
+    for problem in problems:
+        print(f"FAIL {problem}")
+    print(f"{label}:", "FAILED" if problems else "passed")
+    return len(problems)
 
 
 def main() -> int:
-    program, cases, version = sys.argv[1:]
-    program = os.path.abspath(program)
-    failures = run_cases(program, Path(cases), version)
-    failures += run_output_errors(program)
-    failures += run_open_input(program)
+    args = sys.argv[1:]
+    stdout_always_open = args[:1] == ["--stdout-always-open"]
+    if stdout_always_open:
+        args = args[1:]
+    skip = set()
+    if args[:1] == ["--skip"]:
+        skip = set(args[1].split(","))
+        args = args[2:]
+    cases, version, *command = args
+    # The cases run in folders of their own.
+    command = [os.path.abspath(part) if os.path.exists(part) else part for part in command]
+    failures = run_cases(command, Path(cases), version, skip)
+    failures += report("output errors", output_error_problems(command, stdout_always_open))
+    failures += report("open input", open_input_problems(command))
     return 1 if failures else 0
 
 

@@ -7,28 +7,37 @@
 // written before it waits for more.
 
 const fs = require('node:fs');
+const { parseArgs } = require('node:util');
 const { wrapBytes, version } = require('..');
 
 const PROGRAM = 'brenlow-wrap';
-const USAGE =
-  `Usage: ${PROGRAM} [-w WIDTH | --width WIDTH | --width=WIDTH] [--whole] [-0 | --null] ` +
-  '[--help] [--version] [FILE...]\n';
+const USAGE = `Usage: ${PROGRAM} [-0bs] [-w WIDTH] [--whole] [FILE...]\n`;
+// The same help as the C++ tool's, word for word.
 const HELP =
   USAGE +
   'Wrap each line of the FILEs (standard input when there are none, or for -)\n' +
   'into lines of at most WIDTH bytes, cut where Unicode allows a line break\n' +
   '(UAX #14) or else between characters (UAX #29), and trimmed of white space.\n' +
   '\n' +
-  '  -w, --width WIDTH  bytes per line, 0 to 4294967295 (default 80)\n' +
+  '  -w, --width=WIDTH  bytes per line, 0 to 4294967295 (default 80)\n' +
   '      --whole        wrap each file as one text, its line feeds included\n' +
   '  -0, --null         records end with NUL instead of line feed, in and out\n' +
+  '  -b, --bytes        no effect: widths are always counted in bytes\n' +
+  '  -s, --spaces       no effect: lines always end at break opportunities\n' +
   '      --help         print this help and exit\n' +
   '      --version      print the version and exit\n' +
   '\n' +
+  'Options may come before or after the FILEs; short ones may be bundled and\n' +
+  'take their value joined or apart (-bsw40, -w40, -w 40); after -- every\n' +
+  'argument is a FILE. So fold -b -s -w 40 becomes brenlow-wrap -b -s -w 40.\n' +
+  '\n' +
   'Exit status: 0 on success, 1 when an input is ill-formed UTF-8, holds a NUL,\n' +
-  "can't be read, or the output can't be written, 2 for a bad command line.\n";
+  "can't be read, or the output can't be written, 2 for a bad command line.\n" +
+  'A closed pipe ends the program quietly (status 141), as it ends fold.\n';
 const WIDTH_MAX = 2 ** 32 - 1;
 const CHUNK = 1 << 16; // bytes read at a time, and gathered before a write
+// A shell's status for a program that SIGPIPE ended.
+const CLOSED_PIPE_STATUS = 141;
 
 // strerror's words (C locale) for what fs reports, as the C++ tool prints them.
 const SYSTEM_ERRORS = {
@@ -56,41 +65,75 @@ class Stop extends Error {
   }
 }
 
+// The status after a failed write. A reader that has gone (a closed pipe:
+// `brenlow-wrap big.txt | head -1`) wants no more and gets no message, as
+// with fold; Node.js ignores SIGPIPE, so the status stands for it.
+function writeFailed(error) {
+  if (error.code === 'EPIPE') return CLOSED_PIPE_STATUS;
+  process.stderr.write(`${PROGRAM}: write error: ${systemError(error)}\n`);
+  return 1;
+}
+
 function systemError(error) {
   if (SYSTEM_ERRORS[error.code]) return SYSTEM_ERRORS[error.code];
   const text = error.message.replace(/^[A-Z]+: /, '').replace(/, \w+( .*)?$/, '');
   return text.charAt(0).toUpperCase() + text.slice(1);
 }
 
+const OPTIONS = {
+  width: { type: 'string', short: 'w' },
+  whole: { type: 'boolean' },
+  null: { type: 'boolean', short: '0' },
+  // fold's -b and -s: what the program always does.
+  bytes: { type: 'boolean', short: 'b' },
+  spaces: { type: 'boolean', short: 's' },
+  help: { type: 'boolean' },
+  version: { type: 'boolean' },
+};
+
 // The command: { help }, { version }, { error } or the options to run with.
+// util.parseArgs splits the arguments into tokens (bundles of short options
+// split, a width joined to -w or apart); its strict mode words errors its
+// own way and refuses a width that starts with "-", so the tokens are
+// checked here, in order, as the C++ tool checks what getopt_long gives it.
 function parse(args) {
   const options = { width: 80, whole: false, separator: 0x0a, files: [] };
-  let onlyFiles = false;
-  for (let i = 0; i < args.length; ++i) {
-    const arg = args[i];
-    if (onlyFiles || arg === '-' || arg === '' || arg[0] !== '-') {
-      options.files.push(arg);
-    } else if (arg === '--') {
-      onlyFiles = true;
-    } else if (arg === '-w' || arg === '--width' || arg.startsWith('--width=')) {
-      let value;
-      if (arg.startsWith('--width=')) value = arg.slice('--width='.length);
-      else if (i + 1 < args.length) value = args[++i];
-      else return { error: `option '${arg}' needs a width` };
+  const { tokens } = parseArgs({
+    args,
+    options: OPTIONS,
+    strict: false,
+    allowPositionals: true,
+    tokens: true,
+  });
+  for (const token of tokens) {
+    if (token.kind === 'positional') {
+      options.files.push(token.value);
+      continue;
+    }
+    if (token.kind === 'option-terminator') {
+      // "-b-" ends the options for parseArgs; getopt takes its "-" for an option.
+      if (args[token.index] !== '--') return { error: "unknown option '--'" };
+      continue;
+    }
+    if (!Object.hasOwn(OPTIONS, token.name)) {
+      const long = token.rawName.startsWith('--');
+      return { error: `unknown option '${long ? args[token.index] : token.rawName}'` };
+    }
+    const { name, value } = token;
+    if (name === 'width') {
+      if (value === undefined) return { error: `option '${token.rawName}' needs a width` };
       if (!/^[0-9]+$/.test(value) || Number(value) > WIDTH_MAX) {
         return { error: `invalid width '${value}' (a whole number from 0 to ${WIDTH_MAX})` };
       }
       options.width = Number(value);
-    } else if (arg === '--whole') {
+    } else if (value !== undefined) {
+      return { error: `option '--${name}' takes no value` };
+    } else if (name === 'help' || name === 'version') {
+      return { [name]: true }; // nothing after it is read
+    } else if (name === 'whole') {
       options.whole = true;
-    } else if (arg === '-0' || arg === '--null') {
+    } else if (name === 'null') {
       options.separator = 0;
-    } else if (arg === '--help') {
-      return { help: true };
-    } else if (arg === '--version') {
-      return { version: true };
-    } else {
-      return { error: `unknown option '${arg}'` };
     }
   }
   if (options.files.length === 0) options.files.push('-');
@@ -127,8 +170,7 @@ class Output {
           sleep(1); // a non-blocking pipe, full for now
           continue;
         }
-        process.stderr.write(`${PROGRAM}: write error: ${systemError(error)}\n`);
-        throw new Stop(1);
+        throw new Stop(writeFailed(error));
       }
     }
   }
@@ -221,19 +263,15 @@ function main(args) {
     process.stderr.write(`${PROGRAM}: ${command.error}\n${USAGE}`);
     return 2;
   }
-  if (command.help || command.version) {
-    try {
-      fs.writeSync(1, command.help ? HELP : `${PROGRAM} ${version}\n`);
-    } catch (error) {
-      process.stderr.write(`${PROGRAM}: write error: ${systemError(error)}\n`);
-      return 1;
-    }
-    return 0;
-  }
-  const { options } = command;
   const out = new Output();
   let status = 0;
   try {
+    if (command.help || command.version) {
+      out.push(Buffer.from(command.help ? HELP : `${PROGRAM} ${version}\n`));
+      out.flush();
+      return 0;
+    }
+    const { options } = command;
     for (const file of options.files) {
       const name = file === '-' ? 'standard input' : file;
       let fd = 0;
