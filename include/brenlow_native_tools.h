@@ -61,7 +61,9 @@ extern "C" {
  *   offset 0   lines     pointer to `count` pointers to NUL-terminated UTF-8 lines
  *   offset 8   count     number of lines (unsigned 32-bit)
  *   offset 12  capacity  number of slots in `lines`; always equal to `count`
- * 16 bytes, alignment 8. When `count` is 0, `lines` must not be read through.
+ * 16 bytes, alignment 8. In the wasm32 module, whose pointers are 4 bytes,
+ * it is 12 bytes, alignment 4: lines at 0, count at 4, capacity at 8.
+ * When `count` is 0, `lines` must not be read through.
  * Everything belongs to the library until it is handed to `wrap_free`. */
 typedef struct WrappedLines {
   char** lines;
@@ -88,8 +90,9 @@ BRENLOW_NATIVE_TOOLS_API void wrap_free(WrappedLines* record) BRENLOW_NATIVE_TOO
 #endif
 
 /* The layout above is part of the interface: stop the build if a compiler
- * ever lays it out differently on a 64-bit target. Negative array sizes keep
- * this valid in C89 and C++98, which have no static assertion. */
+ * ever lays it out differently on a 64-bit target (the wasm32 module checks
+ * its own, src/wasm/exports.cpp). Negative array sizes keep this valid in
+ * C89 and C++98, which have no static assertion. */
 #if UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
 struct brenlow_native_tools_alignment_probe {
   char first;

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "support/reads_whole_blocks.h"
-#include "support/simd/sse2.h"
+#include "support/simd/vector128.h"
 
 namespace brenlow::utf8::ascii_blocks {
 
@@ -19,16 +19,16 @@ inline bool is_block_start(const unsigned char* p) noexcept {
 }
 
 // True when the 32-byte block at `p` holds a NUL or a byte from 0x80.
-#if defined(__SSE2__)
+#if defined(BRENLOW_HAS_VECTOR128)
 BRENLOW_READS_WHOLE_BLOCKS inline bool stops(const unsigned char* p) noexcept {
-  namespace sse2 = simd::sse2;
-  const sse2::Bytes low = sse2::load_aligned(p);
-  const sse2::Bytes high = sse2::load_aligned(p + 16);
+  namespace vec = simd::vector128;
+  const vec::Bytes low = vec::load_aligned(p);
+  const vec::Bytes high = vec::load_aligned(p + 16);
   // A byte from 0x80 has its top bit set already; a NUL gets it from the
   // comparison.
-  const sse2::Bytes marked = sse2::either(sse2::either(low, sse2::equal(low, sse2::zero())),
-                                          sse2::either(high, sse2::equal(high, sse2::zero())));
-  return sse2::top_bits(marked) != 0;
+  const vec::Bytes marked = vec::either(vec::either(low, vec::equal(low, vec::zero())),
+                                        vec::either(high, vec::equal(high, vec::zero())));
+  return vec::top_bits(marked) != 0;
 }
 #else
 BRENLOW_READS_WHOLE_BLOCKS inline bool stops(const unsigned char* p) noexcept {

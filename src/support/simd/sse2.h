@@ -1,6 +1,8 @@
 // The SSE2 operations the fast paths are written in, sixteen bytes at a
-// time: every x86-64 processor has them, and builds without them (aarch64)
-// take the scalar forms each path keeps beside its vector one. Files
+// time: every x86-64 processor has them. The paths reach them through
+// vector128.h, which gives SIMD128 (simd128.h) in their place in the wasm32
+// build; builds with neither (aarch64) take the scalar forms each path
+// keeps beside its vector one. Files
 // compiled for AVX2 must not call these: their copies of an inline
 // function would come out in AVX2 encodings, and the linker may keep those.
 #pragma once

@@ -1,7 +1,7 @@
 // The letters and marks of Devanagari, Arabic and Hebrew, which in the
 // plain state of their letters (AL, or HL for Hebrew) neither break (LB28)
 // nor change the state (LB9 for the marks), as byte tests and as tests of
-// 16 bytes at once (support/simd/sse2.h), for the path that takes their words and the spaces
+// 16 bytes at once (support/simd/vector128.h), for the path that takes their words and the spaces
 // between them (script_words.h). What the paths take for granted of every
 // code point these tests accept is proven in byte_claims.h.
 #pragma once
@@ -9,7 +9,7 @@
 #include "support/utf8.h"
 #include "unicode/data/unicode_data.generated.h"
 
-#include "support/simd/sse2.h"
+#include "support/simd/vector128.h"
 
 namespace brenlow::unicode::line_break {
 
@@ -63,18 +63,18 @@ struct Hebrew {
   static constexpr bool is_word_start(const unsigned char* p) { return is_letter(p); }
 };
 
-#if defined(__SSE2__)
+#if defined(BRENLOW_HAS_VECTOR128)
 namespace words {
 
-using simd::sse2::all;
-using simd::sse2::at_least;
-using simd::sse2::at_most;
-using simd::sse2::both;
-using simd::sse2::Bytes;
-using simd::sse2::either;
-using simd::sse2::equal;
-using simd::sse2::is;
-using simd::sse2::within;
+using simd::vector128::all;
+using simd::vector128::at_least;
+using simd::vector128::at_most;
+using simd::vector128::both;
+using simd::vector128::Bytes;
+using simd::vector128::either;
+using simd::vector128::equal;
+using simd::vector128::is;
+using simd::vector128::within;
 
 // The vector forms of the scripts' tests, on the bytes from a position on.
 inline Bytes continuation(const Bytes* at) noexcept {

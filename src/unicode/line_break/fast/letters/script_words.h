@@ -12,7 +12,7 @@
 #include "unicode/line_break/fast/letters/script_letters.h"
 #include "unicode/line_break/scan.h"
 
-#include "support/simd/sse2.h"
+#include "support/simd/vector128.h"
 
 namespace brenlow::unicode::line_break {
 
@@ -32,26 +32,26 @@ struct WordsTaken {
 template <class Script>
 inline WordsTaken script_words(const Scan& scan, const unsigned char* p,
                                const unsigned char* noted) noexcept {
-#if defined(__SSE2__)
-  namespace sse2 = simd::sse2;
+#if defined(BRENLOW_HAS_VECTOR128)
+  namespace vec = simd::vector128;
   constexpr int kLength = Script::kLength;
   // A block reads the bytes of a word start after a space in its last byte.
   while (scan.end - p >= 16 + kLength) {
-    sse2::Bytes at[kLength + 1];
+    vec::Bytes at[kLength + 1];
     for (int i = 0; i <= kLength; ++i)
-      at[i] = sse2::load(p + i);
-    const sse2::Bytes letter = words::letters(Script{}, at);
+      at[i] = vec::load(p + i);
+    const vec::Bytes letter = words::letters(Script{}, at);
     // The spaces and line feeds before a word start.
-    const sse2::Bytes line_feed = sse2::is(at[0], '\n');
-    const sse2::Bytes space = sse2::both(sse2::either(sse2::is(at[0], ' '), line_feed),
-                                         words::word_starts(Script{}, at + 1));
-    const sse2::Bytes good = sse2::either(sse2::either(words::continuation(at), letter), space);
-    const unsigned others = ~sse2::top_bits(good) & 0xFFFFu;
+    const vec::Bytes line_feed = vec::is(at[0], '\n');
+    const vec::Bytes space = vec::both(vec::either(vec::is(at[0], ' '), line_feed),
+                                       words::word_starts(Script{}, at + 1));
+    const vec::Bytes good = vec::either(vec::either(words::continuation(at), letter), space);
+    const unsigned others = ~vec::top_bits(good) & 0xFFFFu;
     const int taken = others == 0 ? 16 : __builtin_ctz(others);
     // A break before the byte after each space taken; those from the stop
     // on are beyond the limit. Worked out without a branch per break, as
     // short lines end after one or two.
-    const unsigned breaks = (sse2::top_bits(space) & ((1u << taken) - 1)) << 1;
+    const unsigned breaks = (vec::top_bits(space) & ((1u << taken) - 1)) << 1;
     const std::ptrdiff_t limit = scan.stop - p;
     const unsigned from_stop = limit <= 0 ? ~0u : limit >= 32 ? 0u : ~0u << limit;
     const unsigned within = breaks & ~from_stop;
@@ -68,7 +68,7 @@ inline WordsTaken script_words(const Scan& scan, const unsigned char* p,
       ++p;
   }
 #endif
-  // Too few bytes left for a block, or no SSE2: the letters and marks one
+  // Too few bytes left for a block, or no vectors: the letters and marks one
   // by one.
   while (scan.end - p >= Script::kLength && Script::is_letter(p))
     p += Script::kLength;

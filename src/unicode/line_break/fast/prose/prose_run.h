@@ -1,11 +1,13 @@
 // The path for prose (unicode/line_break/fast/prose/ascii_prose.h) 16 or 32 bytes at
-// a time: SSE2, or AVX2 when the processor has it.
+// a time: SSE2 (or SIMD128 in the wasm32 build), or AVX2 when the processor
+// has it.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "support/simd/vector128.h"
 #include "unicode/line_break/fast/prose/prose_chunks.h"
 #include "unicode/line_break/fast/prose/prose_classify_sse2.h"
 #include "unicode/line_break/fast/prose/prose_tables.h"
@@ -46,7 +48,7 @@ constexpr bool prose_chunks_may_start_at(unsigned char lead) {
 }
 
 // Whether the prose chunks may start from state `s` at `p`.
-#if defined(__SSE2__)
+#if defined(BRENLOW_HAS_VECTOR128)
 inline bool prose_may_start(State s, const unsigned char* p, const unsigned char* end) noexcept {
   return kProse.start[s].allowed && end - p >= prose::Sse2Classifier::kWidth;
 }
@@ -56,7 +58,7 @@ inline bool prose_may_start(State, const unsigned char*, const unsigned char*) n
 }
 #endif
 
-#if defined(__SSE2__)
+#if defined(BRENLOW_HAS_VECTOR128)
 // Entered at an ASCII byte or a letter's first byte when prose_may_start().
 // Takes the prose from `p` as prose::Chunks::fill() says, with AVX2 when the
 // processor has it and a whole AVX2 chunk remains, writing its breaks into
@@ -71,7 +73,7 @@ inline prose::Run prose_chunks([[maybe_unused]] bool avx2, const unsigned char* 
   return prose::Chunks<prose::Sse2Classifier>::fill(p, end, s, kProse, window);
 }
 #else
-// Without SSE2 prose_may_start() is always false.
+// Without 16-byte vectors prose_may_start() is always false.
 inline prose::Run prose_chunks(bool, const unsigned char* end, const unsigned char* p, State s,
                                prose::Window&) noexcept {
   return {p, s, end};
