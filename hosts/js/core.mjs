@@ -6,11 +6,12 @@
 //
 // The WebAssembly module exports the library's wrap and wrap_free, and for a
 // host: brenlow_alloc and brenlow_free, for buffers in its memory, and
-// brenlow_spans(text, length, width, utf16), which wraps `length` bytes of
-// well-formed UTF-8 at `text` and returns a block of 32-bit words: the
-// number of lines, then each line's offset and length, in bytes, or in
-// UTF-16 code units of the same text when `utf16` is 1 (counted in the same
-// pass). The lines are pieces of the text, cut and trimmed but never
+// brenlow_spans(text, length, width, utf16), which wraps the `length` bytes
+// at `text` (in a block with room for a NUL after them) and returns a block
+// of 32-bit words: the number of lines, then each line's offset and length,
+// in bytes, or in UTF-16 code units of the same text when `utf16` is 1
+// (counted in the same pass); or 0 for bytes that are not well-formed UTF-8
+// or hold a NUL. The lines are pieces of the text, cut and trimmed but never
 // changed, so a line comes back as a slice of the caller's string, or a view
 // of the caller's bytes: nothing is decoded or copied per line.
 
@@ -148,14 +149,15 @@ function wasmLines(module, view) {
     }
   }
 
-  // The address of `size` bytes of input in the module's memory.
+  // The address of `size` bytes of input, and room for a NUL after them,
+  // in the module's memory.
   function room(size) {
     if (exports === null) start();
     if (size > inputSize || input === 0) {
       if (input !== 0) exports.brenlow_free(input);
       input = 0;
       inputSize = 0;
-      const at = exports.brenlow_alloc(Math.max(size, 1)) >>> 0;
+      const at = exports.brenlow_alloc(size + 1) >>> 0;
       if (at === 0) throw outOfMemory(`memory allocation of ${size} bytes failed`);
       input = at;
       inputSize = size;

@@ -388,3 +388,37 @@ test('worker threads wrap at once, each with the same lines', async () => {
     assert.deepStrictEqual(result.bytes, want);
   }
 });
+
+// Out of memory in the module: a call whose text finds no room in the
+// module's memory is refused; a call whose lines find none traps after the
+// library's notice, which the error carries, and the next call runs on a new
+// instance. (An instance whose memory has grown large is let go after the
+// call anyway.)
+test('out of memory in the WebAssembly build', () => {
+  const lines = core.wasmLines(simdModule, view);
+  const text = 'aa bb cc dd '.repeat(1000);
+  const want = lines.wrap(text, 5);
+  // Takes every block the memory can still give, from 1 GiB down to 8 bytes.
+  const fill = (exports) => {
+    for (let size = 2 ** 30; size >= 8; size /= 2) while (exports.brenlow_alloc(size) !== 0);
+  };
+  const failed = (error) => {
+    assert.equal(error.code, 'ERR_MEMORY_ALLOCATION_FAILED', `${error}`);
+    assert.match(error.message, /^brenlow_native_tools: memory allocation of [0-9]+ bytes failed$/);
+    return true;
+  };
+  fill(lines.exports);
+  assert.throws(() => lines.wrap(text + text, 5), (error) => {
+    assert.equal(error.cause, undefined, 'refused before the call');
+    return failed(error);
+  });
+  assert.deepStrictEqual(lines.wrap(text, 5), want);
+  const full = lines.exports;
+  fill(full);
+  assert.throws(() => lines.wrap(text, 5), (error) => {
+    assert.ok(error.cause instanceof WebAssembly.RuntimeError, `${error.cause}: the trap is the cause`);
+    return failed(error);
+  });
+  assert.deepStrictEqual(lines.wrap(text, 5), want);
+  assert.notEqual(lines.exports, full, 'a new instance');
+});
