@@ -12,40 +12,22 @@
 // names the PNG to write (default: one in a scratch folder, removed after).
 
 const assert = require('node:assert/strict');
-const { spawn } = require('node:child_process');
 const fs = require('node:fs');
-const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 const { after, before, test } = require('node:test');
+const { browse, serve } = require('../../support/chromium.js');
 const { casesFile, readCases, utf8OrNull } = require('./cases.js');
 
 const root = path.resolve(__dirname, '..', '..', '..');
 const packageDir = path.dirname(require.resolve('brenlow_native_tools'));
 const binding = require('brenlow_native_tools');
-const chromium = process.env.BRENLOW_CHROMIUM || 'chromium';
-const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'brenlow-browser-'));
-after(() => fs.rmSync(scratch, { recursive: true, force: true }));
-
-const TYPES = {
-  '.html': 'text/html; charset=utf-8',
-  '.mjs': 'text/javascript; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.json': 'application/json',
-  '.wasm': 'application/wasm',
-};
-
-// URL prefixes and the folders they serve, the longest first.
-const MOUNTS = [
-  ['/demo/node_modules/brenlow_native_tools/', packageDir],
-  ['/demo/', path.join(root, 'examples', 'web')],
-  ['/package/', packageDir],
-  ['/test/', path.join(__dirname, 'browser')],
-];
+const profiles = fs.mkdtempSync(path.join(os.tmpdir(), 'brenlow-browser-'));
+after(() => fs.rmSync(profiles, { recursive: true, force: true }));
 
 // Each case of the file as the page gets it, and calls that must throw.
 const cases = readCases(casesFile);
+const longer = 'Ünïcödé 日本語 😀 '.repeat(4000);
 const inputs = [
   ...cases.map((c) => ({ name: c.name, width: c.width, bytes: [...c.text], text: utf8OrNull(c.text) })),
   { name: 'lone surrogate', width: 10, bytes: null, text: 'a\ud800b' },
@@ -54,84 +36,33 @@ const inputs = [
   { name: 'width too large', width: 2 ** 32, bytes: [0x61], text: 'a' },
   { name: 'width not whole', width: 1.5, bytes: [0x61], text: 'a' },
   { name: 'width not a number', width: '5', bytes: [0x61], text: 'a' },
-  { name: 'longer text', width: 7, bytes: [...Buffer.from('Ünïcödé 日本語 😀 '.repeat(4000))], text: 'Ünïcödé 日本語 😀 '.repeat(4000) },
+  { name: 'longer text', width: 7, bytes: [...Buffer.from(longer)], text: longer },
 ];
 
 let server;
-let origin;
 let results = null;
-
-function serve(request, response) {
-  const url = new URL(request.url, 'http://127.0.0.1');
-  if (request.method === 'POST' && url.pathname === '/results') {
-    const chunks = [];
-    request.on('data', (chunk) => chunks.push(chunk));
-    request.on('end', () => {
-      results = JSON.parse(Buffer.concat(chunks).toString('utf8'));
-      response.end('ok');
-    });
-    return;
-  }
-  if (url.pathname === '/inputs.json') {
-    response.setHeader('content-type', TYPES['.json']);
-    response.end(JSON.stringify(inputs));
-    return;
-  }
-  const mount = MOUNTS.find(([prefix]) => url.pathname.startsWith(prefix));
-  const file = mount && path.join(mount[1], decodeURIComponent(url.pathname.slice(mount[0].length)));
-  if (!file || !file.startsWith(mount[1] + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    response.statusCode = 404;
-    response.end('not found');
-    return;
-  }
-  response.setHeader('content-type', TYPES[path.extname(file)] ?? 'application/octet-stream');
-  fs.createReadStream(file).pipe(response);
-}
-
 before(async () => {
-  server = http.createServer(serve);
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  origin = `http://127.0.0.1:${server.address().port}`;
+  server = await serve(
+    [
+      ['/demo/node_modules/brenlow_native_tools/', packageDir],
+      ['/demo/', path.join(root, 'examples', 'web')],
+      ['/package/', packageDir],
+      ['/test/', path.join(__dirname, 'browser')],
+    ],
+    {
+      '/inputs.json': () => inputs,
+      '/results': (request, body) => {
+        results = JSON.parse(body.toString('utf8'));
+        return 'ok';
+      },
+    },
+  );
 });
 after(() => server.close());
 
-// Runs headless Chromium on `url` with `extra` flags until it exits (it
-// does once the page is idle, with --dump-dom or --screenshot); its
-// standard output.
-let runs = 0;
-function browse(url, extra) {
-  const flags = [
-    '--headless',
-    '--disable-gpu',
-    '--disable-quic',
-    '--no-first-run',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-sync',
-    `--user-data-dir=${path.join(scratch, `profile-${++runs}`)}`,
-    '--virtual-time-budget=30000',
-    ...extra,
-  ];
-  // Chromium will not start as root with its sandbox.
-  if (process.getuid?.() === 0) flags.push('--no-sandbox');
-  return new Promise((resolve, reject) => {
-    const child = spawn(chromium, [...flags, url], { stdio: ['ignore', 'pipe', 'pipe'] });
-    const out = [];
-    const err = [];
-    child.stdout.on('data', (chunk) => out.push(chunk));
-    child.stderr.on('data', (chunk) => err.push(chunk));
-    const timer = setTimeout(() => child.kill('SIGKILL'), 120_000);
-    child.on('error', (error) => reject(new Error(`cannot run ${chromium}: ${error.message}`)));
-    child.on('close', (status, signal) => {
-      clearTimeout(timer);
-      if (status !== 0) {
-        reject(new Error(`${chromium} ended with ${signal ?? status}: ${Buffer.concat(err)}`));
-      } else {
-        resolve(Buffer.concat(out).toString('utf8'));
-      }
-    });
-  });
-}
+// Chromium on a page until it is idle, with `extra` flags.
+const idle = (page, extra) =>
+  browse(`${server.origin}${page}`, ['--virtual-time-budget=30000', ...extra], { profiles });
 
 // What a call gave in Node.js, in the page's form.
 function outcome(call) {
@@ -145,7 +76,7 @@ function outcome(call) {
 }
 
 test('the browser entry wraps the case file as Node.js does', async () => {
-  const dom = await browse(`${origin}/test/cases.html`, ['--dump-dom']);
+  const dom = await idle('/test/cases.html', ['--dump-dom']);
   assert.match(dom, /done/, 'the page finished');
   assert.ok(results !== null, 'the page posted its results');
   assert.equal(results.failure, undefined, results.failure);
@@ -189,16 +120,16 @@ test('the demo page shows the lines of its example, and a screenshot of it', asy
   const { text, width } = demoExample();
   const want = binding.wrap(text, width);
   assert.ok(want.length >= 3, 'the example makes several lines');
-  const dom = await browse(`${origin}/demo/index.html`, ['--dump-dom']);
+  const dom = await idle('/demo/index.html', ['--dump-dom']);
   const shown = [...dom.matchAll(/<code class="line">«([^<]*)»<\/code>/g)].map((m) => unescapeHtml(m[1]));
   assert.deepStrictEqual(shown, want);
   const bytes = [...dom.matchAll(/<td class="number">([0-9]+)<\/td><td><code/g)];
   assert.equal(bytes.length, want.length);
   assert.match(dom, new RegExp(`${want.length} lines at width ${width}, from ${Buffer.byteLength(text)} bytes`));
 
-  const screenshot = process.env.BRENLOW_SCREENSHOT || path.join(scratch, 'demo.png');
+  const screenshot = process.env.BRENLOW_SCREENSHOT || path.join(profiles, 'demo.png');
   fs.rmSync(screenshot, { force: true });
-  await browse(`${origin}/demo/index.html`, [`--screenshot=${screenshot}`, '--window-size=1000,820', '--hide-scrollbars']);
+  await idle('/demo/index.html', [`--screenshot=${screenshot}`, '--window-size=1000,820', '--hide-scrollbars']);
   const png = fs.readFileSync(screenshot);
   assert.deepStrictEqual([...png.subarray(0, 8)], [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
   assert.deepStrictEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [1000, 820]);
