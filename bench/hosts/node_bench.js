@@ -8,7 +8,9 @@
 //
 //   node bench/hosts/node_bench.js [--repetitions N] TEXTS.tsv
 //
-// `wrap` takes the string, `wrapBytes` a Buffer of its UTF-8 form.
+// `wrap` takes the string, `wrapBytes` a Buffer of its UTF-8 form. The rows'
+// host is `node` for the package's addon and `node-wasm` for its
+// WebAssembly build (BRENLOW_NATIVE_TOOLS_BACKEND=wasm).
 //
 // word-wrap counts its width in UTF-16 code units, ours in bytes. It runs at
 // the width in code units whose lines hold, on average, the number of bytes
@@ -21,7 +23,7 @@
 // the calls take turns batch by batch, so that drift hits them alike.
 
 const fs = require('node:fs');
-const { wrap, wrapBytes } = require('brenlow_native_tools');
+const { wrap, wrapBytes, backend } = require('brenlow_native_tools');
 const wordWrap = require('word-wrap');
 
 const BATCH_NS = 20_000_000n;
@@ -110,7 +112,8 @@ function main() {
       }
     }
     for (const c of calls) {
-      const row = ['node', c.name, text.name, text.data.length, c.width, Math.round(median(c.times))];
+      const host = backend === 'native' ? 'node' : 'node-wasm';
+      const row = [host, c.name, text.name, text.data.length, c.width, Math.round(median(c.times))];
       process.stdout.write(`${row.join('\t')}\n`);
     }
   }

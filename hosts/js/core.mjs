@@ -115,10 +115,14 @@ const decoder = new TextDecoder();
 
 // wrap and wrapBytes on the compiled `module`, an instance of it made on
 // the first call. `view(data, start, length)` makes a line of wrapBytes:
-// a view of `data`. When the module runs out of memory it reports the size
-// it asked for and stops (a trap): the call throws, and the instance, whose
-// heap is then in no known state, is dropped for a new one.
-function wasmLines(module, view) {
+// a view of `data`. `mayHoldReplacement(buffer, at, length)`, when given,
+// says whether the bytes at `at` in the memory `buffer` may hold U+FFFD,
+// which is what the encoder makes of a lone surrogate (quicker on a long
+// text than looking for lone surrogates in the string); without it, the
+// string is always checked. When the module runs out of memory it reports
+// the size it asked for and stops (a trap): the call throws, and the
+// instance, whose heap is then in no known state, is dropped for a new one.
+function wasmLines(module, view, mayHoldReplacement = null) {
   let exports = null;
   let bytes = null; // the memory, as bytes and as 32-bit words
   let words = null;
@@ -216,17 +220,19 @@ function wasmLines(module, view) {
   function wrap(text, width) {
     checkText(text);
     checkWidth(width);
-    const refused = unencodable(text);
-    if (refused !== null) throw refused;
     return run(() => {
       // At most three bytes a UTF-16 code unit.
       const size = 3 * text.length;
       const at = room(size);
       const { written } = encoder.encodeInto(text, bytes.subarray(at, at + size));
+      if (mayHoldReplacement === null || mayHoldReplacement(bytes.buffer, at, written)) {
+        if (hasWellFormed ? !text.isWellFormed() : LONE_SURROGATE.test(text)) throw unencodable(text);
+      }
       // All ASCII: the bytes are the code units.
       const units = written === text.length ? 0 : 1;
+      // No block: the text holds a null character.
       const block = exports.brenlow_spans(at, written, width, units) >>> 0;
-      if (block === 0) throw refusal();
+      if (block === 0) throw unencodable(text) ?? refusal();
       return lines(block, (start, length) => text.slice(start, start + length));
     });
   }
@@ -234,13 +240,15 @@ function wasmLines(module, view) {
   function wrapBytes(data, width) {
     checkData(data);
     checkWidth(width);
-    const nul = data.indexOf(0);
-    if (nul >= 0) throw nullInside('data', `byte ${nul}`);
     return run(() => {
       const at = room(data.length);
       bytes.set(data, at);
       const block = exports.brenlow_spans(at, data.length, width, 0) >>> 0;
-      if (block === 0) throw illFormed(data) ?? refusal();
+      if (block === 0) {
+        // A NUL, said first, or ill-formed UTF-8.
+        const nul = data.indexOf(0);
+        throw nul >= 0 ? nullInside('data', `byte ${nul}`) : illFormed(data) ?? refusal();
+      }
       return lines(block, (start, length) => view(data, start, length));
     });
   }

@@ -47,6 +47,15 @@ function view(data, start, length) {
   return Buffer.from(data.buffer, data.byteOffset + start, length);
 }
 
+// Whether the bytes at `at` in `buffer` may hold U+FFFD, which the encoder
+// makes of a lone surrogate: Buffer's search runs at memory speed on a long
+// text; on a short one the string's own check is quicker, so the answer is
+// yes.
+const REPLACEMENT = Buffer.from('\ufffd', 'utf8');
+function mayHoldReplacement(buffer, at, length) {
+  return length < 4096 || Buffer.from(buffer, at, length).indexOf(REPLACEMENT) >= 0;
+}
+
 // The WebAssembly module this engine runs: with SIMD128 where it validates.
 function wasmModule() {
   const simd = fs.readFileSync(WASM);
@@ -115,7 +124,7 @@ function choose() {
         `${process.platform}-${process.arch} (${ADDON}); leave it unset to use the WebAssembly build`,
     );
   }
-  return ['wasm', core.wasmLines(wasmModule(), view)];
+  return ['wasm', core.wasmLines(wasmModule(), view, mayHoldReplacement)];
 }
 
 // Which build wraps: 'native' or 'wasm'.

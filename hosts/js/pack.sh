@@ -14,5 +14,8 @@ dest=${1:-$root/build/npm}
 mkdir -p "$dest"
 dest=$(cd "$dest" && pwd)
 rm -f "$dest"/brenlow_native_tools-*.tgz
+if [[ -n ${BRENLOW_WASM_DIR:-} ]]; then
+  export BRENLOW_WASM_DIR=$(cd "$BRENLOW_WASM_DIR" && pwd)
+fi
 tarball=$(cd "$here" && BRENLOW_PACK_BUILD=$dest npm pack --silent --pack-destination "$dest")
 echo "packed $dest/$tarball"

@@ -123,6 +123,11 @@ test('the same errors both ways', () => {
     ['wrap', '日本語のテキスト'.repeat(3) + '\udbff' + 'テキスト'.repeat(3), 10],
     ['wrap', 'Привет, мир'.repeat(3) + '\0' + 'мир'.repeat(4), 10],
     ['wrap', 'ab😀cd'.repeat(5) + '\ud83d', 10],
+    // Long texts, which the WebAssembly build checks by their bytes.
+    ['wrap', 'ab \ufffd '.repeat(2000) + '\udfff', 10],
+    ['wrap', 'ab '.repeat(3000) + '\ud800' + 'ab '.repeat(3000), 10],
+    ['wrap', 'ab '.repeat(3000) + '\udc00 \0', 10],
+    ['wrap', '日本語 '.repeat(3000) + '\0', 10],
     ['wrap', 'ab', -1],
     ['wrap', 'ab', 2 ** 32],
     ['wrap', 'ab', '5'],
@@ -340,6 +345,13 @@ test("slices and views are the caller's own", () => {
   data[0] = 0x41; // views share the data's memory
   assert.equal(views[0].toString()[0], 'A');
   assert.deepStrictEqual(installed.wrap(text, 12), decoded(Buffer.from(text), 12));
+});
+
+test('long texts with U+FFFD, which is no lone surrogate', () => {
+  for (const [label, binding] of bindings) {
+    check(binding, 'ab \ufffd '.repeat(2000), 10, label);
+    check(binding, '\ufffd'.repeat(5000), 7, label);
+  }
 });
 
 test('more lines than the first array of places holds', () => {
