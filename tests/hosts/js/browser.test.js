@@ -41,13 +41,16 @@ const inputs = [
 
 let server;
 let results = null;
+let outcome;
 before(async () => {
+  ({ outcome } = await import('./browser/outcome.mjs'));
   server = await serve(
     [
       ['/demo/node_modules/brenlow_native_tools/', packageDir],
       ['/demo/', path.join(root, 'examples', 'web')],
       ['/package/', packageDir],
       ['/test/', path.join(__dirname, 'browser')],
+      ['/support/', path.join(root, 'tests', 'support')],
     ],
     {
       '/inputs.json': () => inputs,
@@ -63,17 +66,6 @@ after(() => server.close());
 // Chromium on a page until it is idle, with `extra` flags.
 const idle = (page, extra) =>
   browse(`${server.origin}${page}`, ['--virtual-time-budget=30000', ...extra], { profiles });
-
-// What a call gave in Node.js, in the page's form.
-function outcome(call) {
-  try {
-    return { lines: call() };
-  } catch (error) {
-    return {
-      error: { type: error.constructor.name, message: error.message, code: error.code, offset: error.offset },
-    };
-  }
-}
 
 test('the browser entry wraps the case file as Node.js does', async () => {
   const dom = await idle('/test/cases.html', ['--dump-dom']);

@@ -3,16 +3,8 @@
 // refused) through wrap and wrapBytes, and posts what each call gave, or
 // threw, to /results.
 import * as brenlow from 'brenlow_native_tools';
-
-function outcome(call) {
-  try {
-    return { lines: call() };
-  } catch (error) {
-    return {
-      error: { type: error.constructor.name, message: error.message, code: error.code, offset: error.offset },
-    };
-  }
-}
+import { postResults } from '/support/page_report.mjs';
+import { outcome } from './outcome.mjs';
 
 async function run() {
   const early = outcome(() => brenlow.wrap('aa bb', 2));
@@ -40,11 +32,5 @@ async function run() {
   };
 }
 
-let report;
-try {
-  report = await run();
-} catch (error) {
-  report = { failure: String(error?.stack ?? error) };
-}
-await fetch('/results', { method: 'POST', body: JSON.stringify(report) });
+await postResults(run);
 document.body.textContent = 'done';
