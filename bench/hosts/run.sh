@@ -25,7 +25,8 @@
 # node and npm (the npm registry, for the peer word-wrap), clang and lld for
 # the WebAssembly build, chromium (or BRENLOW_CHROMIUM), mcs and mono.
 # BENCH_REPETITIONS (default 7) sets the timed batches of about 20 ms per
-# median, BENCH_CPU (default 1) the processor, BENCH_HOSTS (default
+# median, BENCH_CPU (default 1) the processor (Chromium takes the next one
+# too), BENCH_HOSTS (default
 # "python node node-wasm chromium csharp") the hosts beside C, for instance
 # BENCH_HOSTS=csharp for the C# rows alone (then only what that host needs
 # is built).
@@ -115,7 +116,10 @@ for ((round = 1; round <= rounds; round++)); do
         csharp) command=(env LD_LIBRARY_PATH="$build/src" mono "$out/csharp_bench.exe" --floor) ;;
         *) echo "$0: unknown host $host in BENCH_HOSTS" >&2; exit 2 ;;
       esac
-      "${pin[@]}" "${command[@]}" --repetitions "$repetitions" "$one" >>"$rows" </dev/null
+      # Chromium's page and its browser process run apart: two processors.
+      pinned=("${pin[@]}")
+      if [[ $host == chromium && ${#pin[@]} != 0 ]]; then pinned=(taskset -c "$cpu,$((cpu + 1))"); fi
+      "${pinned[@]}" "${command[@]}" --repetitions "$repetitions" "$one" >>"$rows" </dev/null
     done
   done <"$texts"
 done

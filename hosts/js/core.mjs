@@ -105,6 +105,38 @@ function unencodable(text) {
   return null;
 }
 
+// The UTF-8 of a short `text` into `bytes` at `at`, which has room for
+// three bytes a code unit: its length, or -1 for a lone surrogate. A loop
+// here is quicker than the encoder's call on a short text (TextEncoder's
+// encodeInto costs most of a microsecond a call in a browser).
+const SHORT = 128;
+function encodeShort(text, bytes, at) {
+  let o = at;
+  for (let i = 0; i < text.length; ++i) {
+    let c = text.charCodeAt(i);
+    if (c < 0x80) {
+      bytes[o++] = c;
+    } else if (c < 0x800) {
+      bytes[o++] = 0xc0 | (c >> 6);
+      bytes[o++] = 0x80 | (c & 0x3f);
+    } else if (c < 0xd800 || c > 0xdfff) {
+      bytes[o++] = 0xe0 | (c >> 12);
+      bytes[o++] = 0x80 | ((c >> 6) & 0x3f);
+      bytes[o++] = 0x80 | (c & 0x3f);
+    } else {
+      const next = text.charCodeAt(i + 1); // NaN past the end
+      if (c > 0xdbff || !(next >= 0xdc00 && next <= 0xdfff)) return -1;
+      c = 0x10000 + ((c - 0xd800) << 10) + (next - 0xdc00);
+      ++i;
+      bytes[o++] = 0xf0 | (c >> 18);
+      bytes[o++] = 0x80 | ((c >> 12) & 0x3f);
+      bytes[o++] = 0x80 | ((c >> 6) & 0x3f);
+      bytes[o++] = 0x80 | (c & 0x3f);
+    }
+  }
+  return o - at;
+}
+
 // The input buffer in the module's memory is kept between calls up to
 // KEEP_BYTES; an instance whose memory has grown beyond DROP_BYTES is let go
 // after the call (a memory never shrinks), and a new one serves the next.
@@ -224,9 +256,15 @@ function wasmLines(module, view, mayHoldReplacement = null) {
       // At most three bytes a UTF-16 code unit.
       const size = 3 * text.length;
       const at = room(size);
-      const { written } = encoder.encodeInto(text, bytes.subarray(at, at + size));
-      if (mayHoldReplacement === null || mayHoldReplacement(bytes.buffer, at, written)) {
-        if (hasWellFormed ? !text.isWellFormed() : LONE_SURROGATE.test(text)) throw unencodable(text);
+      let written;
+      if (text.length <= SHORT) {
+        written = encodeShort(text, bytes, at);
+        if (written < 0) throw unencodable(text);
+      } else {
+        written = encoder.encodeInto(text, bytes.subarray(at, at + size)).written;
+        if (mayHoldReplacement === null || mayHoldReplacement(bytes.buffer, at, written)) {
+          if (hasWellFormed ? !text.isWellFormed() : LONE_SURROGATE.test(text)) throw unencodable(text);
+        }
       }
       // All ASCII: the bytes are the code units.
       const units = written === text.length ? 0 : 1;
