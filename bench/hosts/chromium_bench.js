@@ -16,32 +16,10 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { browse, serve } = require('../../tests/support/chromium.js');
-
-function options() {
-  const args = process.argv.slice(2);
-  let repetitions = 7;
-  if (args.length === 3 && args[0] === '--repetitions') repetitions = Number(args[1]);
-  else if (args.length !== 1) usage();
-  if (!Number.isInteger(repetitions) || repetitions < 1 || repetitions > 1000) usage();
-  if (args[args.length - 1].startsWith('-')) usage();
-  return { repetitions, listing: args[args.length - 1] };
-}
-
-function usage() {
-  process.stderr.write('usage: node chromium_bench.js [--repetitions N] TEXTS.tsv\n');
-  process.exit(2);
-}
+const { readCommandLine } = require('./listing.js');
 
 async function main() {
-  const { repetitions, listing } = options();
-  const texts = fs
-    .readFileSync(listing, 'utf8')
-    .split('\n')
-    .filter((line) => line !== '')
-    .map((line) => {
-      const [name, width, file] = line.split('\t');
-      return { name, width: Number(width), file: path.resolve(path.dirname(listing), file) };
-    });
+  const { repetitions, texts } = readCommandLine('chromium_bench.js');
   const packageDir = path.dirname(require.resolve('brenlow_native_tools'));
   const profiles = fs.mkdtempSync(path.join(os.tmpdir(), 'brenlow-bench-'));
   let report;
@@ -51,6 +29,8 @@ async function main() {
     [
       ['/package/', packageDir],
       ['/bench/', path.join(__dirname, 'browser')],
+      ['/timing/', __dirname],
+      ['/support/', path.join(__dirname, '..', '..', 'tests', 'support')],
     ],
     {
       '/texts.json': () => ({

@@ -5,23 +5,8 @@
 // about 20 ms, the calls taking turns batch by batch), posted to /results
 // as [{ call, text, bytes, width, ns }].
 import { init, wrap, wrapBytes } from 'brenlow_native_tools';
-
-const BATCH_MS = 20;
-
-function batchSize(call) {
-  const start = performance.now();
-  let calls = 0;
-  while (performance.now() - start < BATCH_MS) {
-    call();
-    ++calls;
-  }
-  return Math.max(1, calls);
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[sorted.length >> 1];
-}
+import { postResults } from '/support/page_report.mjs';
+import { timeCalls } from '/timing/timing.mjs';
 
 async function run() {
   await init();
@@ -33,25 +18,13 @@ async function run() {
     const calls = [
       ['wrap', () => wrap(string, text.width)],
       ['wrapBytes', () => wrapBytes(data, text.width)],
-    ].map(([name, call]) => ({ name, call, batch: batchSize(call), times: [] }));
-    for (let r = 0; r < repetitions; ++r) {
-      for (const c of calls) {
-        const start = performance.now();
-        for (let i = 0; i < c.batch; ++i) c.call();
-        c.times.push(((performance.now() - start) * 1e6) / c.batch);
-      }
-    }
-    for (const c of calls) {
-      rows.push({ call: c.name, text: text.name, bytes: data.length, width: text.width, ns: median(c.times) });
-    }
+    ];
+    const medians = timeCalls(calls.map(([, call]) => call), repetitions);
+    calls.forEach(([call], i) => {
+      rows.push({ call, text: text.name, bytes: data.length, width: text.width, ns: medians[i] });
+    });
   }
   return { rows };
 }
 
-let report;
-try {
-  report = await run();
-} catch (error) {
-  report = { failure: String(error?.stack ?? error) };
-}
-await fetch('/results', { method: 'POST', body: JSON.stringify(report) });
+await postResults(run);
