@@ -434,3 +434,16 @@ test('out of memory in the WebAssembly build', () => {
   assert.deepStrictEqual(lines.wrap(text, 5), want);
   assert.notEqual(lines.exports, full, 'a new instance');
 });
+
+// A memory never shrinks: an instance whose memory a large text grew is let
+// go after the call, and the next call has a new one.
+test('the WebAssembly build lets a large memory go', () => {
+  const lines = core.wasmLines(simdModule, view);
+  const first = lines.exports;
+  const text = 'aa bb '.repeat(4 << 20);
+  assert.deepStrictEqual(lines.wrap(text, 1000), installed.wrap(text, 1000));
+  const next = lines.exports;
+  assert.notEqual(next, first, 'a new instance');
+  assert.ok(next.memory.buffer.byteLength < 64 << 20, `${next.memory.buffer.byteLength} bytes`);
+  assert.deepStrictEqual(lines.wrap('aa bb cc', 5), ['aa', 'bb cc']);
+});
