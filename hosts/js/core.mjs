@@ -106,10 +106,9 @@ function unencodable(text) {
 }
 
 // The UTF-8 of a short `text` into `bytes` at `at`, which has room for
-// three bytes a code unit: its length, or -1 for a lone surrogate. A loop
-// here is quicker than the encoder's call on a short text (TextEncoder's
-// encodeInto costs most of a microsecond a call in a browser).
-const SHORT = 128;
+// three bytes a code unit: its length, or -1 for a lone surrogate. On a
+// short text a loop here is quicker than the encoder's call, which costs
+// most of a microsecond in a browser.
 function encodeShort(text, bytes, at) {
   let o = at;
   for (let i = 0; i < text.length; ++i) {
@@ -146,15 +145,18 @@ const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
 // wrap and wrapBytes on the compiled `module`, an instance of it made on
-// the first call. `view(data, start, length)` makes a line of wrapBytes:
-// a view of `data`. `mayHoldReplacement(buffer, at, length)`, when given,
-// says whether the bytes at `at` in the memory `buffer` may hold U+FFFD,
-// which is what the encoder makes of a lone surrogate (quicker on a long
-// text than looking for lone surrogates in the string); without it, the
-// string is always checked. When the module runs out of memory it reports
-// the size it asked for and stops (a trap): the call throws, and the
-// instance, whose heap is then in no known state, is dropped for a new one.
-function wasmLines(module, view, mayHoldReplacement = null) {
+// the first call. What suits the engine comes as options:
+//   view(data, start, length)  makes a line of wrapBytes: a view of `data`;
+//   mayHoldReplacement(buffer, at, length)  says whether the bytes at `at`
+//       in the memory `buffer` may hold U+FFFD, which is what the encoder
+//       makes of a lone surrogate (quicker on a long text than looking for
+//       lone surrogates in the string); without it, the string is checked;
+//   shortText  the longest string (in code units) encoded by the loop
+//       above rather than by TextEncoder.
+// When the module runs out of memory it reports the size it asked for and
+// stops (a trap): the call throws, and the instance, whose heap is then in
+// no known state, is dropped for a new one.
+function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
   let exports = null;
   let bytes = null; // the memory, as bytes and as 32-bit words
   let words = null;
@@ -257,7 +259,7 @@ function wasmLines(module, view, mayHoldReplacement = null) {
       const size = 3 * text.length;
       const at = room(size);
       let written;
-      if (text.length <= SHORT) {
+      if (text.length <= shortText) {
         written = encodeShort(text, bytes, at);
         if (written < 0) throw unencodable(text);
       } else {

@@ -124,7 +124,8 @@ function choose() {
         `${process.platform}-${process.arch} (${ADDON}); leave it unset to use the WebAssembly build`,
     );
   }
-  return ['wasm', core.wasmLines(wasmModule(), view, mayHoldReplacement)];
+  // Node's encoder call is quick: the loop pays only on very short strings.
+  return ['wasm', core.wasmLines(wasmModule(), { view, mayHoldReplacement, shortText: 32 })];
 }
 
 // Which build wraps: 'native' or 'wasm'.

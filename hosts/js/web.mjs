@@ -42,7 +42,9 @@ async function load() {
   // Compiled from the bytes, not the stream, so that a server that does
   // not say application/wasm serves as well.
   const module = await WebAssembly.compile(await response.arrayBuffer());
-  lines = wasmLines(module, view);
+  // The encoder's call costs most of a microsecond in a browser: strings
+  // shorter than about 500 code units are encoded quicker by a loop.
+  lines = wasmLines(module, { view, shortText: 512 });
 }
 
 /**

@@ -95,8 +95,10 @@ function check(binding, text, width, where) {
 // WebAssembly build, with SIMD128 and without, through the package's code.
 const bindings = [
   [`installed (${installed.backend})`, installed],
-  ['wasm', core.wasmLines(simdModule, view)],
-  ['wasm, scalar', core.wasmLines(scalarModule, view)],
+  ['wasm', core.wasmLines(simdModule, { view })],
+  ['wasm, scalar', core.wasmLines(scalarModule, { view })],
+  // Every string as the browser entry takes a short one, by the loop.
+  ['wasm, by the loop', core.wasmLines(simdModule, { view, shortText: Infinity })],
 ];
 const wasm = bindings[1][1];
 
@@ -407,7 +409,7 @@ test('worker threads wrap at once, each with the same lines', async () => {
 // instance. (An instance whose memory has grown large is let go after the
 // call anyway.)
 test('out of memory in the WebAssembly build', () => {
-  const lines = core.wasmLines(simdModule, view);
+  const lines = core.wasmLines(simdModule, { view });
   const text = 'aa bb cc dd '.repeat(1000);
   const want = lines.wrap(text, 5);
   // Takes every block the memory can still give, from 1 GiB down to 8 bytes.
@@ -438,7 +440,7 @@ test('out of memory in the WebAssembly build', () => {
 // A memory never shrinks: an instance whose memory a large text grew is let
 // go after the call, and the next call has a new one.
 test('the WebAssembly build lets a large memory go', () => {
-  const lines = core.wasmLines(simdModule, view);
+  const lines = core.wasmLines(simdModule, { view });
   const first = lines.exports;
   const text = 'aa bb '.repeat(4 << 20);
   assert.deepStrictEqual(lines.wrap(text, 1000), installed.wrap(text, 1000));
