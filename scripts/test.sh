@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the library and runs every test: the generated tables checked
 # against the generator, the full suite (Linux, Windows under Wine, Linux
-# aarch64 under qemu-user, the language hosts) built with g++ and with clang
+# aarch64 under qemu-user, the wasm32 modules in Node.js, the language
+# hosts) built with g++ and with clang
 # (without AVX2), the suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the concurrency test under ThreadSanitizer,
 # each fuzzer for a bounded time and a short benchmark run.
@@ -28,14 +29,15 @@ build() {  # build NAME [cmake options...]
 }
 
 step "g++: build and full test suite"
-build gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DBRENLOW_BUILD_BENCHMARKS=ON
+build gcc -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc -DBRENLOW_BUILD_BENCHMARKS=ON -DBRENLOW_TEST_WASM=ON
 ctest --test-dir "$out/test-gcc" --output-on-failure -j "$jobs" --timeout 600
 
 step "clang, without the AVX2 prose chunks: build and test suite"
-# The Windows, aarch64 and language-host tests need the Linux library only once.
+# The Windows, aarch64, wasm and language-host tests need the Linux library only once.
 # This build leaves out the AVX2 code, so that the SSE2 prose chunks, which
 # the other builds use only on processors without AVX2, are tested too.
-once_only=(-DBRENLOW_TEST_WINDOWS=OFF -DBRENLOW_TEST_AARCH64=OFF -DBRENLOW_TEST_HOSTS=OFF)
+once_only=(-DBRENLOW_TEST_WINDOWS=OFF -DBRENLOW_TEST_AARCH64=OFF -DBRENLOW_TEST_WASM=OFF
+  -DBRENLOW_TEST_HOSTS=OFF)
 build clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DBRENLOW_AVX2=OFF "${once_only[@]}"
 ctest --test-dir "$out/test-clang" --output-on-failure -j "$jobs" --timeout 600
 

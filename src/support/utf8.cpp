@@ -6,6 +6,9 @@
 #include "support/cpu_features.h"
 #include "support/utf8_avx2.h"
 #endif
+#if defined(__wasm_simd128__)
+#include "support/utf8_simd128.h"
+#endif
 
 namespace brenlow::utf8 {
 
@@ -69,7 +72,11 @@ std::size_t measure(const char* text) noexcept {
 #if defined(BRENLOW_UTF8_AVX2)
   if (cpu::use_avx2()) return measure_avx2(text);
 #endif
+#if defined(__wasm_simd128__)
+  return measure_simd128(text);
+#else
   return measure_scalar(text);
+#endif
 }
 
 }  // namespace brenlow::utf8

@@ -1,150 +1,70 @@
-// measure() 32 bytes at a time. The bytes up to the first aligned block are
-// checked a sequence at a time (utf8_scalar.h); then each aligned block is
-// read whole: one of ASCII alone, without a NUL, needs only a look at
-// whether the block before left a sequence open; any other is checked with
-// the lookups of utf8_lookup_tables.h, and looked at for a NUL in the same
-// test. The block that holds the NUL is finished a sequence at a time again,
-// so that nothing after the NUL is taken for text.
+// measure() 32 bytes at a time with AVX2: the check of utf8_blocks.h on the
+// operations of support/simd/avx2.h.
 //
 // Compiled with -mavx2. Every function here that holds AVX2 code has
-// internal linkage, and nothing inline from other headers or the C++ library
-// is called (the tables are plain arrays) but the vector operations of
-// support/simd/avx2.h, which only files compiled for AVX2 include; so no
-// copy of a function that other files share can come from here with AVX2
-// instructions in it.
+// internal linkage: the vocabulary below is in an unnamed namespace, so the
+// check made from utf8_blocks.h for it is this file's own; and nothing
+// inline from other headers or the C++ library is called (the tables are
+// plain arrays) but the vector operations of support/simd/avx2.h, which only
+// files compiled for AVX2 include. So no copy of a function that other
+// files share can come from here with AVX2 instructions in it.
 #include "support/utf8_avx2.h"
 
 #include <cstdint>
 
-#include "support/reads_whole_blocks.h"
 #include "support/simd/avx2.h"
-#include "support/utf8.h"
-#include "support/utf8_lookup_tables.h"
-#include "support/utf8_scalar.h"
+#include "support/utf8_blocks.h"
 
 namespace brenlow::utf8 {
 
 namespace {
 
-constexpr std::uintptr_t kBlockBytes = 32;
-
 namespace avx2 = simd::avx2;
-using avx2::Bytes;
 
-// Nonzero bytes wherever `block`, with the 32 bytes before it in `before`,
-// is not well-formed, as far as the bytes of `block` and the three before it
-// tell (a sequence that goes on past `block` is not yet wrong).
-Bytes flag_errors(Bytes before, Bytes block) noexcept {
-  // The bytes one, two and three places back: the last sixteen of `before`
-  // and the first of `block` are shifted in across the middle of the vector.
-  const Bytes before_block = avx2::across(before, block);
-  const Bytes back1 = avx2::back<1>(block, before_block);
-  const Bytes back2 = avx2::back<2>(block, before_block);
-  const Bytes back3 = avx2::back<3>(block, before_block);
+struct Avx2 {
+  using Bytes = avx2::Bytes;
+  static constexpr int kWidth = avx2::kWidth;
 
-  const Bytes low_nibble = avx2::all(0x0F);
-  const Bytes flags = avx2::both(
-      avx2::both(
-          avx2::lookup(avx2::table(lookup::kTables.first_high),
-                       avx2::both(avx2::shift_right_4(back1), low_nibble)),
-          avx2::lookup(avx2::table(lookup::kTables.first_low), avx2::both(back1, low_nibble))),
-      avx2::lookup(avx2::table(lookup::kTables.second_high),
-                   avx2::both(avx2::shift_right_4(block), low_nibble)));
-
-  // From the thresholds on, the saturating subtraction leaves the top bit
-  // set: those bytes must be a continuation after a continuation.
-  const Bytes third = avx2::subtract_saturated(back2, avx2::all(lookup::kThreeOrMoreFrom - 0x80));
-  const Bytes fourth = avx2::subtract_saturated(back3, avx2::all(lookup::kFourFrom - 0x80));
-  const Bytes must_continue =
-      avx2::both(avx2::either(third, fourth), avx2::all(lookup::kTwoContinuations));
-  return avx2::differ(flags, must_continue);
-}
-
-// Nonzero when the last bytes of `block` start a sequence that goes on past
-// it.
-Bytes goes_on(Bytes block) noexcept {
-  const Bytes below = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                       -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                       static_cast<char>(lookup::kGoesOnFromThirdToLast - 1),
-                                       static_cast<char>(lookup::kGoesOnFromSecondToLast - 1),
-                                       static_cast<char>(lookup::kGoesOnFromLast - 1));
-  return avx2::subtract_saturated(block, below);
-}
-
-// utf8::is_continuation() again, as this file may call no inline function
-// that other files share (see the top of the file).
-bool is_continuation_byte(unsigned char byte) noexcept {
-  return (byte & 0xC0u) == 0x80u;
-}
-
-// The text from `begin` is well-formed before `block`, and a NUL lies in
-// the block: byte by byte from the start of the sequence that holds the
-// byte before the block, which may go on into it.
-std::size_t finish(const unsigned char* begin, const unsigned char* block) noexcept {
-  const unsigned char* start = block;
-  if (start > begin) {
-    --start;
-    for (int i = 0; i < 3 && start > begin && is_continuation_byte(*start); ++i)
-      --start;
+  static Bytes load_aligned(const unsigned char* p) noexcept { return avx2::load_aligned(p); }
+  static Bytes zero() noexcept { return avx2::zero(); }
+  static Bytes all(int byte) noexcept { return avx2::all(byte); }
+  static Bytes both(Bytes a, Bytes b) noexcept { return avx2::both(a, b); }
+  static Bytes either(Bytes a, Bytes b) noexcept { return avx2::either(a, b); }
+  static Bytes differ(Bytes a, Bytes b) noexcept { return avx2::differ(a, b); }
+  static Bytes equal(Bytes a, Bytes b) noexcept { return avx2::equal(a, b); }
+  static Bytes subtract_saturated(Bytes a, Bytes b) noexcept {
+    return avx2::subtract_saturated(a, b);
   }
-  return measure_from(begin, start);
-}
-
-// From `block`, aligned, with `before` holding the bytes that come before
-// it, or as many of them as belong to the sequence that holds the last,
-// and zero bytes in front (ASCII: a sequence boundary).
-BRENLOW_READS_WHOLE_BLOCKS
-std::size_t check_blocks(const unsigned char* begin, const unsigned char* block,
-                         Bytes before) noexcept {
-  Bytes pending = goes_on(before);
-  for (;; block += kBlockBytes) {
-    const Bytes bytes = avx2::load_aligned(block);
-    if (avx2::top_bits(avx2::greater(bytes, avx2::zero())) == 0xFFFFFFFFu) {
-      // ASCII without a NUL: right unless a sequence was left open.
-      if (!avx2::none(pending)) return kMalformed;
-      before = bytes;
-      continue;
-    }
-    const Bytes nul = avx2::equal(bytes, avx2::zero());
-    const Bytes stops = avx2::either(flag_errors(before, bytes), nul);
-    if (!avx2::none(stops)) {
-      // What follows the NUL is no text, and may look malformed.
-      if (!avx2::none(nul)) return finish(begin, block);
-      return kMalformed;
-    }
-    pending = goes_on(bytes);
-    before = bytes;
+  static bool none(Bytes a) noexcept { return avx2::none(a); }
+  static Bytes table(const unsigned char (&entries)[16]) noexcept { return avx2::table(entries); }
+  static Bytes lookup(Bytes table, Bytes nibbles) noexcept { return avx2::lookup(table, nibbles); }
+  static Bytes high_nibbles(Bytes a) noexcept {
+    return avx2::both(avx2::shift_right_4(a), avx2::all(0x0F));
   }
-}
+  // The last sixteen bytes of `before` and the first of `a` are shifted in
+  // across the middle of the vector.
+  template <int N>
+  static Bytes back(Bytes a, Bytes before) noexcept {
+    return avx2::back<N>(a, avx2::across(before, a));
+  }
+  static bool all_positive(Bytes a) noexcept {
+    return avx2::top_bits(avx2::greater(a, avx2::zero())) == 0xFFFFFFFFu;
+  }
+  static Bytes ending(int third, int second, int last) noexcept {
+    return _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                            -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, static_cast<char>(third),
+                            static_cast<char>(second), static_cast<char>(last));
+  }
+  static Bytes ending_word(std::uint32_t word) noexcept {
+    return _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 0, static_cast<int>(word));
+  }
+  static constexpr int kGroup = 1;
+};
 
 }  // namespace
 
 std::size_t measure_avx2(const char* text) noexcept {
-  const auto* const begin = reinterpret_cast<const unsigned char*>(text);
-  // Up to the first whole block, a sequence at a time.
-  const auto* const first_block = reinterpret_cast<const unsigned char*>(
-      (reinterpret_cast<std::uintptr_t>(begin) + kBlockBytes - 1) & ~(kBlockBytes - 1));
-  std::size_t length = kMalformed;
-  const unsigned char* const checked = check_until(begin, begin, first_block, length);
-  if (checked == nullptr) return length;
-  const auto* const block = reinterpret_cast<const unsigned char*>(
-      reinterpret_cast<std::uintptr_t>(checked) & ~(kBlockBytes - 1));
-  // The checks at the block's first bytes look three bytes back. When the
-  // head ends at the block, zero bytes stand for those: ASCII, after which
-  // a sequence starts. When its last sequence goes on into the block, that
-  // sequence is checked already, but its bytes before the block (a lead and
-  // at most two continuation bytes) come along, for the checks of the
-  // bytes it has in the block.
-  std::uint32_t last_bytes = 0;
-  if (checked != block) {
-    const unsigned char* start = block - 1;
-    for (int i = 0; i < 2 && is_continuation_byte(*start); ++i)
-      --start;
-    for (; start < block; ++start)
-      last_bytes = last_bytes >> 8 | std::uint32_t{*start} << 24;
-  }
-  return check_blocks(begin, block,
-                      _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 0, static_cast<int>(last_bytes)));
+  return VectorCheck<Avx2>::measure(text);
 }
 
 }  // namespace brenlow::utf8

@@ -8,6 +8,7 @@
 #include "brenlow_native_tools.h"
 #include "lib/line_spans.h"
 #include "support/allocate.h"
+#include "support/simd/vector128.h"
 #include "support/utf8.h"
 #include "wasm/heap.h"
 
@@ -24,6 +25,17 @@ namespace {
 // sequence, and one more for each sequence of four bytes.
 std::size_t utf16_units(const unsigned char* p, const unsigned char* end) noexcept {
   std::size_t units = 0;
+#if defined(BRENLOW_HAS_VECTOR128)
+  namespace vec = brenlow::simd::vector128;
+  for (; end - p >= vec::kWidth; p += vec::kWidth) {
+    const vec::Bytes bytes = vec::load(p);
+    const unsigned continuations =
+        vec::top_bits(vec::equal(vec::both(bytes, vec::all(0xC0)), vec::all(0x80)));
+    const unsigned fours = vec::top_bits(vec::at_least(bytes, 0xF0));
+    units += static_cast<std::size_t>(vec::kWidth - __builtin_popcount(continuations) +
+                                      __builtin_popcount(fours));
+  }
+#endif
   for (; p < end; ++p)
     units += static_cast<std::size_t>((*p & 0xC0) != 0x80) + static_cast<std::size_t>(*p >= 0xF0);
   return units;

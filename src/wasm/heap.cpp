@@ -9,13 +9,17 @@
 // chunks on either side, so a heap that a call filled with lines is one
 // free chunk again after wrap_free, and the next call finds its room there.
 //
-// The free chunks are kept in size classes, each with its list and a bit
-// saying whether the list holds any: below 256 bytes one class per 8 bytes,
-// above that 16 classes between each power of two and the next. A request
-// is served from the first non-empty class whose every chunk fits it, found
-// from the bits, and the chunk is split when the rest can stand as a chunk;
-// so allocating, freeing and merging take a bounded number of steps whatever
-// the heap holds. When no class has room, the memory grows by what the
+// Requests are carved one after the other from the start of one free
+// chunk, the carved chunk, which a call's blocks fill in order, and which
+// the blocks merge back into when they are freed. The other free chunks are
+// kept in size classes, each with its list and a bit saying whether the
+// list holds any: below 256 bytes one class per 8 bytes, above that 16
+// classes between each power of two and the next. A request of a small size
+// takes a chunk of its class first; one that the carved chunk cannot hold
+// takes the first non-empty class whose every chunk fits it, found from the
+// bits, and what that chunk has left becomes the carved chunk. So
+// allocating, freeing and merging take a bounded number of steps whatever
+// the heap holds. When nothing has room, the memory grows by what the
 // request lacks, at least 1 MiB at a time.
 #include <cstddef>
 #include <cstdint>
@@ -57,7 +61,8 @@ struct FreeChunk {
 };
 
 struct State {
-  unsigned char* top = nullptr;  // the header of the last, empty chunk: the end of the heap
+  unsigned char* top = nullptr;     // the header of the last, empty chunk: the end of the heap
+  unsigned char* carved = nullptr;  // the free chunk requests are carved from, in no list
   Word map[kMapWords] = {};
   FreeChunk* lists[kClasses] = {};
 };
@@ -128,25 +133,47 @@ void mark_free(unsigned char* chunk, std::size_t size, Word previous_used) noexc
   *header_of(chunk + size) &= ~kPreviousUsed;
 }
 
+// Takes the free chunk at `chunk` out of its list, or out of its place as
+// the carved chunk.
+void take_out(unsigned char* chunk) noexcept {
+  if (chunk == heap.carved)
+    heap.carved = nullptr;
+  else
+    unlink(chunk);
+}
+
 // Makes the chunk at `chunk`, in use or new, free: merged with the free
-// chunks on either side and put in its class.
+// chunks on either side, and put in its class, or made the carved chunk
+// when it merged with that.
 void give_back(unsigned char* chunk) noexcept {
   std::size_t size = size_of(chunk);
   Word previous_used = *header_of(chunk) & kPreviousUsed;
+  bool carved = false;
   unsigned char* const next = chunk + size;
   if (!in_use(next)) {
-    unlink(next);
+    carved = next == heap.carved;
+    take_out(next);
     size += size_of(next);
   }
   if (previous_used == 0) {
     const std::size_t before = *header_of(chunk - kHeader);
     chunk -= before;
-    unlink(chunk);
-    size += before;
     previous_used = *header_of(chunk) & kPreviousUsed;
+    // Blocks freed in order grow the free chunk before them: it keeps its
+    // place in its list while it stays in its class.
+    if (!carved && chunk != heap.carved && class_of(before) == class_of(size + before)) {
+      mark_free(chunk, size + before, previous_used);
+      return;
+    }
+    carved = carved || chunk == heap.carved;
+    take_out(chunk);
+    size += before;
   }
   mark_free(chunk, size, previous_used);
-  link(chunk);
+  if (carved)
+    heap.carved = chunk;
+  else
+    link(chunk);
 }
 
 // The chunk size for a request of `bytes`, or 0 when none can hold it.
@@ -184,8 +211,8 @@ bool start() noexcept {
   return true;
 }
 
-// Grows the memory so that the heap ends with a free chunk that
-// take_fitting() finds for `size`. False when the memory cannot grow that
+// Grows the memory so that the heap ends with a free chunk that take()
+// finds for `size`. False when the memory cannot grow that
 // far.
 bool grow(std::size_t size) noexcept {
   // The least size of the first class that fits: the free chunk at the end
@@ -230,21 +257,50 @@ unsigned char* take_fitting(std::size_t size) noexcept {
   return chunk;
 }
 
-// Puts the chunk at `chunk`, free or taken out of its list, in use with
-// `size` of its bytes; the rest, when it can stand as a chunk, is given
-// back.
-void use(unsigned char* chunk, std::size_t size) noexcept {
+// Puts the chunk at `chunk`, free and in no list, in use with `size` of its
+// bytes, and returns what it has left when that can stand as a chunk,
+// free; else null, the whole chunk in use.
+unsigned char* split(unsigned char* chunk, std::size_t size) noexcept {
   const std::size_t whole = size_of(chunk);
   const Word previous_used = *header_of(chunk) & kPreviousUsed;
-  if (whole - size >= kSmallest) {
-    *header_of(chunk) = static_cast<Word>(size) | kUsed | previous_used;
-    unsigned char* const rest = chunk + size;
-    *header_of(rest) = static_cast<Word>(whole - size) | kUsed | kPreviousUsed;
-    give_back(rest);
-  } else {
+  if (whole - size < kSmallest) {
     *header_of(chunk) = static_cast<Word>(whole) | kUsed | previous_used;
     *header_of(chunk + whole) |= kPreviousUsed;
+    return nullptr;
   }
+  *header_of(chunk) = static_cast<Word>(size) | kUsed | previous_used;
+  unsigned char* const rest = chunk + size;
+  mark_free(rest, whole - size, kPreviousUsed);
+  return rest;
+}
+
+// A chunk in use of at least `size` bytes, or null when the memory cannot
+// grow to hold one.
+unsigned char* take(std::size_t size) noexcept {
+  if (size < kLinearLimit) {
+    const int c = class_of(size);
+    if (heap.lists[c] != nullptr) {
+      auto* const chunk = reinterpret_cast<unsigned char*>(heap.lists[c]);
+      unlink(chunk);
+      split(chunk, size);
+      return chunk;
+    }
+  }
+  if (heap.carved != nullptr && size_of(heap.carved) >= size) {
+    unsigned char* const chunk = heap.carved;
+    heap.carved = split(chunk, size);
+    return chunk;
+  }
+  unsigned char* chunk = take_fitting(size);
+  if (chunk == nullptr) {
+    if (!grow(size)) return nullptr;
+    return take(size);
+  }
+  // What the chunk has left is carved from next; the chunk carved so far
+  // goes to its class.
+  if (heap.carved != nullptr) link(heap.carved);
+  heap.carved = split(chunk, size);
+  return chunk;
 }
 
 }  // namespace
@@ -253,13 +309,8 @@ void* allocate(std::size_t bytes) noexcept {
   const std::size_t size = chunk_size(bytes);
   if (size == 0) return nullptr;
   if (heap.top == nullptr && !start()) return nullptr;
-  unsigned char* chunk = take_fitting(size);
-  if (chunk == nullptr) {
-    if (!grow(size)) return nullptr;
-    chunk = take_fitting(size);
-  }
-  use(chunk, size);
-  return payload_of(chunk);
+  unsigned char* const chunk = take(size);
+  return chunk == nullptr ? nullptr : payload_of(chunk);
 }
 
 void release(void* block) noexcept {
@@ -281,12 +332,16 @@ void* resize(void* block, std::size_t bytes) noexcept {
   // In place when the chunk, or the chunk with the free one after it, holds
   // the new size.
   if (whole < size && !in_use(next) && whole + size_of(next) >= size) {
-    unlink(next);
+    take_out(next);
     *header_of(chunk) += static_cast<Word>(size_of(next));
     *header_of(chunk + size_of(chunk)) |= kPreviousUsed;
   }
   if (size_of(chunk) >= size) {
-    use(chunk, size);
+    if (unsigned char* const rest = split(chunk, size); rest != nullptr) {
+      // Given back as a chunk in use, to merge with a free one after it.
+      *header_of(rest) |= kUsed;
+      give_back(rest);
+    }
     return block;
   }
   void* const moved = allocate(bytes);

@@ -11,6 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace {
 
 using Word = std::uint64_t __attribute__((aligned(1), may_alias));
@@ -40,6 +44,16 @@ void* memcpy(void* __restrict to, const void* __restrict from, std::size_t n) {
       *d++ = *s++;
     return to;
   }
+#if defined(__wasm_simd128__)
+  if (n >= 16) {
+    // Vectors, the last one overlapping those before it.
+    const v128_t last = wasm_v128_load(s + n - 16);
+    for (; n > 16; n -= 16, d += 16, s += 16)
+      wasm_v128_store(d, wasm_v128_load(s));
+    wasm_v128_store(d + n - 16, last);
+    return to;
+  }
+#endif
   // Words, the last one overlapping those before it.
   const Word last = *reinterpret_cast<const Word*>(s + n - 8);
   copy_forwards(d, s, n - 8);

@@ -73,6 +73,43 @@ inline unsigned top_bits(Bytes v) noexcept {
   return static_cast<unsigned>(wasm_i8x16_bitmask(v));
 }
 
+// Beyond sse2.h, for the UTF-8 check (utf8_simd128.cpp), which avx2.h
+// serves on x86-64: the same operations on sixteen bytes.
+inline Bytes differ(Bytes a, Bytes b) noexcept {
+  return wasm_v128_xor(a, b);
+}
+// Unsigned, stopping at 0.
+inline Bytes subtract_saturated(Bytes a, Bytes b) noexcept {
+  return wasm_u8x16_sub_sat(a, b);
+}
+// True when every byte is 0.
+inline bool none(Bytes v) noexcept {
+  return !wasm_v128_any_true(v);
+}
+// True when every byte is nonzero.
+inline bool every(Bytes v) noexcept {
+  return wasm_i8x16_all_true(v);
+}
+// Nibble lookups: each byte's entry in a table of sixteen bytes by the
+// nibble it holds (a byte from 16 on gives 0).
+inline Bytes table(const unsigned char (&entries)[16]) noexcept {
+  return wasm_v128_load(entries);
+}
+inline Bytes lookup(Bytes table, Bytes nibbles) noexcept {
+  return wasm_i8x16_swizzle(table, nibbles);
+}
+// Each byte's high nibble.
+inline Bytes high_nibbles(Bytes a) noexcept {
+  return wasm_u8x16_shr(a, 4);
+}
+// The bytes of `a` moved up by N (1..15), the first N taking the last of
+// `before`.
+template <int N>
+inline Bytes back(Bytes a, Bytes before) noexcept {
+  return wasm_i8x16_shuffle(before, a, 16 - N, 17 - N, 18 - N, 19 - N, 20 - N, 21 - N, 22 - N,
+                            23 - N, 24 - N, 25 - N, 26 - N, 27 - N, 28 - N, 29 - N, 30 - N, 31 - N);
+}
+
 }  // namespace brenlow::simd::simd128
 
 #endif
