@@ -47,13 +47,12 @@ function view(data, start, length) {
   return Buffer.from(data.buffer, data.byteOffset + start, length);
 }
 
-// Whether the bytes at `at` in `buffer` may hold U+FFFD, which the encoder
-// makes of a lone surrogate: Buffer's search runs at memory speed on a long
-// text; on a short one the string's own check is quicker, so the answer is
-// yes.
+// Whether the bytes at `at` in `buffer` hold U+FFFD, which the encoder makes
+// of a lone surrogate: Buffer's search runs at memory speed, several times
+// quicker than the string's own check.
 const REPLACEMENT = Buffer.from('\ufffd', 'utf8');
 function mayHoldReplacement(buffer, at, length) {
-  return length < 4096 || Buffer.from(buffer, at, length).indexOf(REPLACEMENT) >= 0;
+  return Buffer.from(buffer, at, length).indexOf(REPLACEMENT) >= 0;
 }
 
 // The WebAssembly module this engine runs: with SIMD128 where it validates.
