@@ -264,8 +264,11 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
         if (written < 0) throw unencodable(text);
       } else {
         written = encoder.encodeInto(text, bytes.subarray(at, at + size)).written;
-        if (mayHoldReplacement === null || mayHoldReplacement(bytes.buffer, at, written)) {
-          if (hasWellFormed ? !text.isWellFormed() : LONE_SURROGATE.test(text)) throw unencodable(text);
+        // As many bytes as code units: all ASCII, and no lone surrogate.
+        if (written !== text.length) {
+          if (mayHoldReplacement === null || mayHoldReplacement(bytes.buffer, at, written)) {
+            if (hasWellFormed ? !text.isWellFormed() : LONE_SURROGATE.test(text)) throw unencodable(text);
+          }
         }
       }
       // All ASCII: the bytes are the code units.
