@@ -84,10 +84,13 @@ void brenlow_free(void* block) noexcept {
 // The lines of the `length` bytes at `text` at `width`, the same as `wrap`
 // gives, as [count, offset, length, offset, length, ...]: in bytes, or in
 // UTF-16 code units when `utf16` is 1. `text` must have room for one byte
-// more, where a NUL is written. 0 when the bytes are not well-formed UTF-8
-// or hold a NUL.
+// more, where a NUL is written (a text that does not fit in the memory
+// traps). 0 when the bytes are not well-formed UTF-8 or hold a NUL.
 std::uint32_t* brenlow_spans(char* text, std::size_t length, std::uint32_t width,
                              std::uint32_t utf16) noexcept {
+  // A text that would run past the end of the address space is no text.
+  if (reinterpret_cast<std::uintptr_t>(text) + length < reinterpret_cast<std::uintptr_t>(text))
+    __builtin_trap();
   text[length] = '\0';
   if (brenlow::utf8::measure(text) != length) return nullptr;
   Spans spans;

@@ -48,3 +48,11 @@ test('spans refuse a NUL inside the text and ill-formed bytes', () => {
   assert.equal(instance.spans(Buffer.from([0x61, 0xc3]), 10, true), null);
   assert.equal(instance.reports.length, 0);
 });
+
+test('spans trap on a text that runs past the memory', () => {
+  const text = instance.place(Buffer.from('aa bb'));
+  const spans = instance.exports.brenlow_spans;
+  assert.throws(() => spans(text, 0xffffffff, 10, 0), WebAssembly.RuntimeError);
+  assert.throws(() => spans(text, instance.exports.memory.buffer.byteLength, 10, 0),
+                WebAssembly.RuntimeError);
+});

@@ -1,5 +1,5 @@
-// examples/wasm/wrap.mjs, the module called with no package, as
-// docs/wasm.md shows it, on the README's example text.
+// examples/wasm/wrap.mjs, the module called with no package, on the text
+// docs/wasm.md shows and on the README's example:
 //
 //   node tests/wasm/example.test.js MODULE.wasm
 'use strict';
@@ -10,15 +10,21 @@ const path = require('node:path');
 const {test} = require('node:test');
 
 const example = path.resolve(__dirname, '..', '..', 'examples', 'wasm', 'wrap.mjs');
-const run = (...args) =>
-  spawnSync(process.execPath, [example, process.argv[2], ...args], {encoding: 'utf8'});
 
-test('wraps the README example', () => {
-  const result = run('24', 'The quick brown fox jumps over the lazy dog. ' +
-                               '日本語のテキストも、正しく折り返されます。');
-  assert.equal(result.status, 0, result.stderr);
-  assert.equal(result.stdout, ['5 lines at width 24', '«The quick brown fox»',
-                               '«jumps over the lazy»', '«dog. 日本語のテキ»',
-                               '«ストも、正しく折»', '«り返されます。»', ''].join('\n'));
-});
+const kCases = [
+  ['24', 'The quick brown fox jumps over the lazy dog.',
+   ['«The quick brown fox»', '«jumps over the lazy dog.»']],
+  ['24', 'The quick brown fox jumps over the lazy dog. 日本語のテキストも、正しく折り返されます。',
+   ['«The quick brown fox»', '«jumps over the lazy»', '«dog. 日本語のテキ»', '«ストも、正しく折»',
+    '«り返されます。»']],
+];
 
+for (const [width, text, lines] of kCases) {
+  test(`${JSON.stringify(text)} at width ${width}`, () => {
+    const result = spawnSync(process.execPath, [example, process.argv[2], width, text],
+                             {encoding: 'utf8'});
+    assert.equal(result.status, 0, result.stderr);
+    assert.equal(result.stdout,
+                 [`${lines.length} lines at width ${width}`, ...lines, ''].join('\n'));
+  });
+}

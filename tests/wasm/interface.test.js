@@ -1,6 +1,7 @@
 // The wasm32 modules' interface as docs/wasm.md gives it: one import, the
 // exports, the record's 12-byte layout, and SIMD128 instructions in the
-// SIMD module alone (the scalar one must load where SIMD128 is missing):
+// SIMD module alone (the scalar one must load where SIMD128 is missing),
+// and no other instruction newer than the first release of WebAssembly:
 //
 //   node tests/wasm/interface.test.js SIMD.wasm SCALAR.wasm LLVM_OBJDUMP
 'use strict';
@@ -41,15 +42,23 @@ for (const file of [simdFile, scalarFile]) {
   });
 }
 
-function simdInstructions(file) {
+function disassembly(file) {
   const run = spawnSync(objdump, ['-d', file], {encoding: 'utf8', maxBuffer: 1 << 28});
   assert.equal(run.status, 0, run.stderr);
   assert.match(run.stdout, /i32\.load/);
-  return run.stdout.split('\n').filter((line) => /\b(v128|[iuf](8x16|16x8|32x4|64x2))\./.test(line))
-      .length;
+  return run.stdout.split('\n');
 }
+const count = (lines, pattern) => lines.filter((line) => pattern.test(line)).length;
+const kSimd = /\b(v128|[iuf](8x16|16x8|32x4|64x2))\./;
+// What engines gained after the first release of WebAssembly besides
+// SIMD128: sign extension, bulk memory, saturating truncation.
+const kLater = /\b(i(32|64)\.extend(8|16|32)_s|memory\.(copy|fill|init)|i(32|64)\.trunc_sat)/;
 
-test('SIMD128 instructions in the SIMD module only', () => {
-  assert.ok(simdInstructions(simdFile) > 100);
-  assert.equal(simdInstructions(scalarFile), 0);
+test('SIMD128 instructions in the SIMD module only, and nothing else new', () => {
+  const simd = disassembly(simdFile);
+  const scalar = disassembly(scalarFile);
+  assert.ok(count(simd, kSimd) > 100);
+  assert.equal(count(scalar, kSimd), 0);
+  assert.equal(count(simd, kLater), 0);
+  assert.equal(count(scalar, kLater), 0);
 });
