@@ -41,6 +41,8 @@ const inputs = [
 
 let server;
 let results = null;
+let posted;
+const resultsPosted = new Promise((resolve) => (posted = resolve));
 let outcome;
 before(async () => {
   ({ outcome } = await import('./browser/outcome.mjs'));
@@ -56,6 +58,7 @@ before(async () => {
       '/inputs.json': () => inputs,
       '/results': (request, body) => {
         results = JSON.parse(body.toString('utf8'));
+        posted();
         return 'ok';
       },
     },
@@ -68,8 +71,8 @@ const idle = (page, extra) =>
   browse(`${server.origin}${page}`, ['--virtual-time-budget=30000', ...extra], { profiles });
 
 test('the browser entry wraps the case file as Node.js does', async () => {
-  const dom = await idle('/test/cases.html', ['--dump-dom']);
-  assert.match(dom, /done/, 'the page finished');
+  // Chromium runs the page until it has posted its results.
+  await browse(`${server.origin}/test/cases.html`, [], { profiles, until: resultsPosted });
   assert.ok(results !== null, 'the page posted its results');
   assert.equal(results.failure, undefined, results.failure);
   assert.deepStrictEqual(results.exports, ['backend', 'init', 'wrap', 'wrapBytes']);

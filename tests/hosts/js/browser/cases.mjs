@@ -33,4 +33,3 @@ async function run() {
 }
 
 await postResults(run);
-document.body.textContent = 'done';
