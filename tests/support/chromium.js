@@ -9,8 +9,8 @@
 //
 // `mounts` is [[URL prefix, folder], ...], the first whose prefix starts a
 // path serving it; `routes` maps a path to a function(request, body) that
-// gives what to answer (a string, or an object sent as JSON), for GET and
-// POST alike. Chromium is BRENLOW_CHROMIUM, else `chromium` on PATH.
+// gives what to answer (a string, sent as HTML, or an object sent as
+// JSON), for GET and POST alike. Chromium is BRENLOW_CHROMIUM, else `chromium` on PATH.
 
 const { spawn } = require('node:child_process');
 const fs = require('node:fs');
@@ -37,6 +37,7 @@ async function serve(mounts, routes = {}) {
       request.on('end', () => {
         const answer = route(request, Buffer.concat(chunks));
         if (typeof answer === 'string') {
+          response.setHeader('content-type', TYPES['.html']);
           response.end(answer);
         } else {
           response.setHeader('content-type', TYPES['.json']);

@@ -3,8 +3,9 @@
 // server on 127.0.0.1 that the test starts itself: the case file wrapped by
 // a page of the test's own (browser/cases.html), against the expected lines
 // and against what Node.js gives, errors included; and the demo page
-// (examples/web), which must show the lines of its example, with a
-// screenshot of it.
+// (examples/web), which must show the lines of its example (the server
+// adds a script to it that posts the page once shown), with a screenshot
+// of it.
 //
 //   NODE_PATH=build/node-demo/node_modules node --test tests/hosts/js/browser.test.js
 //
@@ -40,9 +41,14 @@ const inputs = [
 ];
 
 let server;
+// What the page that Chromium runs posts to /results, and when.
 let results = null;
 let posted;
-const resultsPosted = new Promise((resolve) => (posted = resolve));
+let resultsPosted;
+const awaitResults = () => {
+  results = null;
+  resultsPosted = new Promise((resolve) => (posted = resolve));
+};
 let outcome;
 before(async () => {
   ({ outcome } = await import('./browser/outcome.mjs'));
@@ -56,6 +62,11 @@ before(async () => {
     ],
     {
       '/inputs.json': () => inputs,
+      // The demo page as it is, with the script that posts it once shown.
+      '/demo/index.html': () =>
+        fs
+          .readFileSync(path.join(root, 'examples', 'web', 'index.html'), 'utf8')
+          .replace('</body>', '<script type="module" src="/test/demo_report.mjs"></script>\n</body>'),
       '/results': (request, body) => {
         results = JSON.parse(body.toString('utf8'));
         posted();
@@ -72,6 +83,7 @@ const idle = (page, extra) =>
 
 test('the browser entry wraps the case file as Node.js does', async () => {
   // Chromium runs the page until it has posted its results.
+  awaitResults();
   await browse(`${server.origin}/test/cases.html`, [], { profiles, until: resultsPosted });
   assert.ok(results !== null, 'the page posted its results');
   assert.equal(results.failure, undefined, results.failure);
@@ -115,7 +127,10 @@ test('the demo page shows the lines of its example, and a screenshot of it', asy
   const { text, width } = demoExample();
   const want = binding.wrap(text, width);
   assert.ok(want.length >= 3, 'the example makes several lines');
-  const dom = await idle('/demo/index.html', ['--dump-dom']);
+  awaitResults();
+  await browse(`${server.origin}/demo/index.html`, [], { profiles, until: resultsPosted });
+  assert.equal(results?.failure, undefined, results?.failure);
+  const dom = results.html;
   const shown = [...dom.matchAll(/<code class="line">«([^<]*)»<\/code>/g)].map((m) => unescapeHtml(m[1]));
   assert.deepStrictEqual(shown, want);
   const bytes = [...dom.matchAll(/<td class="number">([0-9]+)<\/td><td><code/g)];
