@@ -8,7 +8,9 @@
 //
 //   node bench/hosts/node_bench.js [--repetitions N] TEXTS.tsv
 //
-// `wrap` takes the string, `wrapBytes` a Buffer of its UTF-8 form.
+// `wrap` takes the string, `wrapBytes` a Buffer of its UTF-8 form. The rows'
+// host is `node` for the package's addon and `node-wasm` for its
+// WebAssembly build (BRENLOW_NATIVE_TOOLS_BACKEND=wasm).
 //
 // word-wrap counts its width in UTF-16 code units, ours in bytes. It runs at
 // the width in code units whose lines hold, on average, the number of bytes
@@ -21,37 +23,9 @@
 // the calls take turns batch by batch, so that drift hits them alike.
 
 const fs = require('node:fs');
-const { wrap, wrapBytes } = require('brenlow_native_tools');
+const { wrap, wrapBytes, backend } = require('brenlow_native_tools');
 const wordWrap = require('word-wrap');
-
-const BATCH_NS = 20_000_000n;
-
-function usage() {
-  process.stderr.write('usage: node node_bench.js [--repetitions N] TEXTS.tsv\n');
-  process.exit(2);
-}
-
-function options() {
-  const args = process.argv.slice(2);
-  let repetitions = 7;
-  if (args.length === 3 && args[0] === '--repetitions') repetitions = Number(args[1]);
-  else if (args.length !== 1) usage();
-  if (!Number.isInteger(repetitions) || repetitions < 1 || repetitions > 1000) usage();
-  if (args[args.length - 1].startsWith('-')) usage();
-  return { repetitions, texts: args[args.length - 1] };
-}
-
-function texts(listing) {
-  return fs
-    .readFileSync(listing, 'utf8')
-    .split('\n')
-    .filter((line) => line !== '')
-    .map((line) => {
-      const [name, width, file] = line.split('\t');
-      const data = fs.readFileSync(file);
-      return { name, width: Number(width), data, string: data.toString('utf8') };
-    });
-}
+const { readCommandLine } = require('./listing.js');
 
 const meanBytes = (lines) =>
   lines.reduce((sum, line) => sum + Buffer.byteLength(line), 0) / Math.max(1, lines.length);
@@ -75,44 +49,25 @@ function peerWidth(text) {
   return best;
 }
 
-// Calls in a batch: enough for about 20 ms (the calls made to find out
-// warm the call up).
-function batchSize(call) {
-  const start = process.hrtime.bigint();
-  let calls = 0;
-  while (process.hrtime.bigint() - start < BATCH_NS) {
-    call();
-    ++calls;
-  }
-  return Math.max(1, calls);
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[sorted.length >> 1];
-}
-
-function main() {
-  const { repetitions, texts: listing } = options();
-  for (const text of texts(listing)) {
+async function main() {
+  const { timeCalls } = await import('./timing.mjs');
+  const { repetitions, texts } = readCommandLine('node_bench.js');
+  for (const { name, width: bytesWide, file } of texts) {
+    const data = fs.readFileSync(file);
+    const text = { name, width: bytesWide, data, string: data.toString('utf8') };
     const width = peerWidth(text);
     const peerOptions = { width, indent: '', newline: '\n', trim: true };
     const calls = [
       ['wrap', text.width, () => wrap(text.string, text.width)],
       ['wrapBytes', text.width, () => wrapBytes(text.data, text.width)],
       ['peer', width, () => wordWrap(text.string, peerOptions)],
-    ].map(([name, w, call]) => ({ name, width: w, call, batch: batchSize(call), times: [] }));
-    for (let r = 0; r < repetitions; ++r) {
-      for (const c of calls) {
-        const start = process.hrtime.bigint();
-        for (let i = 0; i < c.batch; ++i) c.call();
-        c.times.push(Number(process.hrtime.bigint() - start) / c.batch);
-      }
-    }
-    for (const c of calls) {
-      const row = ['node', c.name, text.name, text.data.length, c.width, Math.round(median(c.times))];
+    ];
+    const medians = timeCalls(calls.map(([, , call]) => call), repetitions);
+    const host = backend === 'native' ? 'node' : 'node-wasm';
+    calls.forEach(([call, w], i) => {
+      const row = [host, call, text.name, text.data.length, w, Math.round(medians[i])];
       process.stdout.write(`${row.join('\t')}\n`);
-    }
+    });
   }
 }
 

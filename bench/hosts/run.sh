@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The host benchmark: each host's calls of the library (Python, Node.js, C#
-# on Mono) beside the C call, on the same texts (texts.py), as one Markdown
-# table of multiples of the C call (table.py). BUILD_DIR is a CMake build of
-# this repository; the library is built there if it is not yet, and every
-# host uses that same libbrenlow_native_tools.so.
+# The host benchmark: each host's calls of the library (Python, Node.js with
+# the package's addon and with its WebAssembly build, Chromium with its
+# browser entry, C# on Mono) beside the C call, on the same texts
+# (texts.py), as one Markdown table of multiples of the C call (table.py).
+# BUILD_DIR is a CMake build of this repository; the library is built there
+# if it is not yet, and the C call, Python and C# use that
+# libbrenlow_native_tools.so.
 #
 #   bash bench/hosts/run.sh BUILD_DIR
 #
@@ -20,12 +22,14 @@
 # threads rows come last, unpinned: they are there to use more processors.
 #
 # Needs a C compiler, python3 with setuptools and wheel (or BENCH_PYTHON),
-# node and npm (the npm registry, for the package's koffi and the peer
-# word-wrap), mingw-w64 (the npm package carries the DLL), mcs and mono.
+# node and npm (the npm registry, for the peer word-wrap), clang and lld for
+# the WebAssembly build, chromium (or BRENLOW_CHROMIUM), mcs and mono.
 # BENCH_REPETITIONS (default 7) sets the timed batches of about 20 ms per
-# median, BENCH_CPU (default 1) the processor, BENCH_HOSTS (default
-# "python node csharp") the hosts beside C, for instance BENCH_HOSTS=csharp
-# for the C# rows alone (then only what that host needs is built).
+# median, BENCH_CPU (default 1) the processor (Chromium takes the next one
+# too), BENCH_HOSTS (default
+# "python node node-wasm chromium csharp") the hosts beside C, for instance
+# BENCH_HOSTS=csharp for the C# rows alone (then only what that host needs
+# is built).
 # Everything it makes stays in BUILD_DIR/host-bench/: the rows,
 # round-N.tsv and threads.tsv, and the table, host-performance.md.
 set -euo pipefail
@@ -37,7 +41,7 @@ out=$build/host-bench
 repetitions=${BENCH_REPETITIONS:-7}
 rounds=${BENCH_ROUNDS:-3}
 cpu=${BENCH_CPU:-1}
-hosts=${BENCH_HOSTS:-python node csharp}
+hosts=${BENCH_HOSTS:-python node node-wasm chromium csharp}
 mkdir -p "$out"
 wanted() { [[ " $hosts " == *" $1 "* ]]; }
 
@@ -65,13 +69,14 @@ if wanted python; then
   "$out/venv/bin/pip" install --quiet --no-build-isolation --no-deps "$root/hosts/python" >&2
 fi
 
-# Node.js: the npm package packed (around the build's library) and installed
-# into an empty project, as docs/javascript.md does; the peer, word-wrap,
-# from this folder's package-lock.json with npm ci.
-if wanted node; then
+# Node.js and Chromium: the npm package packed (its addon and WebAssembly
+# modules built from this repository) and installed into an empty project,
+# as docs/javascript.md does; the peer, word-wrap, from this folder's
+# package-lock.json with npm ci.
+if wanted node || wanted node-wasm || wanted chromium; then
   rm -rf "$out/node"
   mkdir -p "$out/node/project" "$out/node/peers"
-  BRENLOW_LINUX_LIBRARY=$library bash "$root/hosts/js/pack.sh" "$out/npm" >&2
+  bash "$root/hosts/js/pack.sh" "$out/npm" >&2
   (cd "$out/node/project" && npm init -y >/dev/null &&
     npm install --no-audit --no-fund --silent "$out"/npm/brenlow_native_tools-*.tgz)
   cp "$here/package.json" "$here/package-lock.json" "$out/node/peers/"
@@ -105,11 +110,16 @@ for ((round = 1; round <= rounds; round++)); do
       case $host in
         C) command=("$out/c_call") ;;
         python) command=("$out/venv/bin/python" "$here/python_bench.py") ;;
-        node) command=(node "$here/node_bench.js") ;;
+        node) command=(env BRENLOW_NATIVE_TOOLS_BACKEND=native node "$here/node_bench.js") ;;
+        node-wasm) command=(env BRENLOW_NATIVE_TOOLS_BACKEND=wasm node "$here/node_bench.js") ;;
+        chromium) command=(node "$here/chromium_bench.js") ;;
         csharp) command=(env LD_LIBRARY_PATH="$build/src" mono "$out/csharp_bench.exe" --floor) ;;
         *) echo "$0: unknown host $host in BENCH_HOSTS" >&2; exit 2 ;;
       esac
-      "${pin[@]}" "${command[@]}" --repetitions "$repetitions" "$one" >>"$rows" </dev/null
+      # Chromium's page and its browser process run apart: two processors.
+      pinned=("${pin[@]}")
+      if [[ $host == chromium && ${#pin[@]} != 0 ]]; then pinned=(taskset -c "$cpu,$((cpu + 1))"); fi
+      "${pinned[@]}" "${command[@]}" --repetitions "$repetitions" "$one" >>"$rows" </dev/null
     done
   done <"$texts"
 done

@@ -84,6 +84,12 @@ class Rounds:
                   if (host, call, text) in r and (host, peer, text) in r]
         return statistics.median(values) if values else None
 
+    def across(self, host, call, other, text):
+        """The median over the rounds of call's time over other host's."""
+        values = [r[(host, call, text)] / r[(other, call, text)] for r in self.by_round
+                  if (host, call, text) in r and (other, call, text) in r]
+        return statistics.median(values) if values else None
+
     def texts(self):
         return sorted(self.c, key=order)
 
@@ -169,6 +175,13 @@ def goals(rounds: Rounds):
         at_most("node", call, size["1MiB"], 2, f"`{call}` at 1 MiB at most 2x, every text")
         at_most("node", call, size["1KiB"], 3, f"`{call}` at 1 KiB at most 3x, every text")
         faster("node", call, corpus, "word-wrap", f"`{call}` faster than word-wrap, every corpus text")
+    at_most("node-wasm", "wrap", size["1MiB"], 3, "`wrap` through WebAssembly at 1 MiB at most 3x, every text")
+    at_most("node-wasm", "wrap", size["1KiB"], 2.5, "`wrap` through WebAssembly at 1 KiB at most 2.5x, every text")
+    faster("node-wasm", "wrap", corpus, "word-wrap", "`wrap` through WebAssembly faster than word-wrap, every corpus text")
+    figures = {t: r for t in texts if (r := rounds.across("chromium", "wrap", "node-wasm", t)) is not None}
+    if figures:
+        found.append(("chromium", "`wrap` within 1.5x of Node.js's through WebAssembly, every text",
+                      *worst(figures, 1.5, lambda v: f"{v:.2f}x Node.js's")))
     for call in ("Wrap", "WrapBytes", "WrapRanges", "WrapByteRanges"):
         at_most("csharp", call, size["1MiB"], 2.5, f"`{call}` at 1 MiB at most 2.5x, every text")
     if found:

@@ -1,5 +1,5 @@
 /// <reference types="node" />
-// Types of the Node.js binding for brenlow_native_tools.
+// Types of brenlow_native_tools in Node.js (require and import alike).
 
 /**
  * Splits `text` into lines of at most `width` UTF-8 bytes, cut at Unicode
@@ -33,31 +33,16 @@ export interface InvalidUtf8Error extends TypeError {
 }
 
 /**
- * The koffi type of the record the library returns: 16 bytes, alignment 8,
- * `lines` at offset 0, `count` at 8, `capacity` at 12. (A koffi TypeObject,
- * described here without koffi's own types, which load as an ES module.)
+ * Which build of the library wraps: `'native'`, the N-API addon the package
+ * carries for some platforms (linux-x64), or `'wasm'`, its WebAssembly build.
  */
-export declare const WrappedLines: {
-  readonly name: string;
-  readonly size: number;
-  readonly alignment: number;
-  readonly members: Readonly<Record<'lines' | 'count' | 'capacity', { readonly offset: number }>>;
-};
-
-/** The environment variable that names the library when the package has none for this platform. */
-export declare const LIBRARY_ENV: 'BRENLOW_NATIVE_TOOLS_LIBRARY';
+export declare const backend: 'native' | 'wasm';
 
 /**
- * The environment variable that, set to `1` before the package is loaded,
- * makes it call the library through koffi even where it has its addon.
+ * The environment variable that, set to `native` or `wasm` before the
+ * package is loaded, makes it use that build (an error if it has none).
  */
-export declare const KOFFI_ENV: 'BRENLOW_NATIVE_TOOLS_KOFFI';
-
-/**
- * How the package wraps: `'addon'`, with the library built into its N-API
- * addon (linux-x64), or `'koffi'`, calling the library through koffi.
- */
-export declare const backend: 'addon' | 'koffi';
+export declare const BACKEND_ENV: 'BRENLOW_NATIVE_TOOLS_BACKEND';
 
 /** The package's version, the library's. */
 export declare const version: string;

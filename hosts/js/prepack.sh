@@ -5,14 +5,15 @@
 # licences of the Unicode data the library's tables come from
 # (data/ucd-13.0.0/LICENSE and LICENSE-JSON, as LICENSE-UNICODE and
 # LICENSE-UNICODE-JSON), beside it:
-#   lib/linux-x64/libbrenlow_native_tools.so  the library, CMake and the host compiler
-#   lib/linux-x64/brenlow_lines.node          the addon (native/), against Node's headers
-#   lib/win32-x64/brenlow_native_tools.dll    the library cross-built with mingw-w64
+#   lib/wasm/brenlow_native_tools.wasm         the library as WebAssembly, with SIMD128
+#   lib/wasm/brenlow_native_tools.scalar.wasm  the same without SIMD (scripts/wasm.sh builds both)
+#   lib/PLATFORM-ARCH/brenlow_lines.node       the N-API addon (native/), for the platform
+#                                              packing (linux-x64), against Node's headers
+#   lib/core.cjs                               core.mjs as CommonJS, for index.js
 # Refuses, and so stops npm, when any of them can't be built: the package is
-# never packed without its libraries. The build trees go to
-# BRENLOW_PACK_BUILD (default build/npm at the top of the repository);
-# BRENLOW_LINUX_LIBRARY and BRENLOW_WINDOWS_DLL name libraries already built
-# to take instead.
+# never packed without them. The build trees go to BRENLOW_PACK_BUILD
+# (default build/npm at the top of the repository); BRENLOW_WASM_DIR names a
+# folder with both modules already built, to take instead.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -29,44 +30,53 @@ package_version=$(cd "$here" && node -p "require('./package.json').version")
 [[ -n $version && $version == "$package_version" ]] ||
   refuse "package.json has version $package_version, CMakeLists.txt '$version'"
 
-linux=${BRENLOW_LINUX_LIBRARY:-}
-windows=${BRENLOW_WINDOWS_DLL:-}
 command -v cmake >/dev/null || refuse "cmake is not installed (Debian: cmake)"
-if [[ -z $windows ]] && ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
-  refuse "the Windows DLL needs mingw-w64 (Debian: g++-mingw-w64-x86-64-posix), or BRENLOW_WINDOWS_DLL naming one"
-fi
 node_headers=$(node -p "require('path').join(process.execPath, '..', '..', 'include', 'node')")
 [[ -f $node_headers/node_api.h ]] || refuse "the addon needs Node's headers, and $node_headers has no node_api.h"
+platform=$(node -p 'process.platform + "-" + process.arch')
 
 build=${BRENLOW_PACK_BUILD:-$root/build/npm}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
-cmake_build() {  # cmake_build SOURCE DIR TARGET [CMAKE OPTION...]
-  local source=$1 dir=$2 target=$3
-  shift 3
-  echo "prepack: building $target in $dir" >&2
-  cmake -S "$source" -B "$dir" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null ||
-    refuse "configuring $target failed"
-  cmake --build "$dir" --target "$target" >/dev/null || refuse "building $target failed"
-}
-library_options=(-DBRENLOW_BUILD_TESTS=OFF -DBRENLOW_BUILD_EXAMPLES=OFF)
-if [[ -z $linux ]]; then
-  cmake_build "$root" "$build/linux" brenlow_native_tools "${library_options[@]}"
-  linux=$build/linux/src/libbrenlow_native_tools.so
+wasm=${BRENLOW_WASM_DIR:-}
+if [[ -z $wasm ]]; then
+  echo "prepack: building the WebAssembly modules in $build/wasm" >&2
+  bash "$root/scripts/wasm.sh" "$build/wasm" >/dev/null || refuse "building the WebAssembly modules failed"
+  wasm=$build/wasm
 fi
-if [[ -z $windows ]]; then
-  cmake_build "$root" "$build/windows" brenlow_native_tools "${library_options[@]}" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake"
-  windows=$build/windows/src/brenlow_native_tools.dll
-fi
-cmake_build "$here/native" "$build/addon" brenlow_lines -DNODE_INCLUDE_DIR="$node_headers"
+modules=(brenlow_native_tools.wasm brenlow_native_tools.scalar.wasm)
+for module in "${modules[@]}"; do
+  [[ -f $wasm/$module ]] || refuse "$wasm has no $module"
+done
+
+echo "prepack: building the addon in $build/addon" >&2
+cmake -S "$here/native" -B "$build/addon" -DCMAKE_BUILD_TYPE=Release \
+  -DNODE_INCLUDE_DIR="$node_headers" >/dev/null || refuse "configuring the addon failed"
+cmake --build "$build/addon" --target brenlow_lines >/dev/null || refuse "building the addon failed"
 
 rm -rf "$here/lib"
-mkdir -p "$here/lib/linux-x64" "$here/lib/win32-x64"
-# The file itself, under the plain name the binding loads.
-cp -L "$linux" "$here/lib/linux-x64/libbrenlow_native_tools.so"
-cp "$build/addon/brenlow_lines.node" "$here/lib/linux-x64/"
-cp "$windows" "$here/lib/win32-x64/brenlow_native_tools.dll"
+mkdir -p "$here/lib/wasm" "$here/lib/$platform"
+for module in "${modules[@]}"; do
+  cp "$wasm/$module" "$here/lib/wasm/"
+done
+cp "$build/addon/brenlow_lines.node" "$here/lib/$platform/"
+# The shared code as CommonJS: its one export statement, at its end, made
+# module.exports.
+node - "$here/core.mjs" "$here/lib/core.cjs" <<'SCRIPT'
+const fs = require('node:fs');
+const [source, target] = process.argv.slice(2);
+const code = fs.readFileSync(source, 'utf8');
+const last = /\nexport \{([^}]*)\};\n$/;
+if (!last.test(code) || /^(import|export)\b/m.test(code.replace(last, '\n'))) {
+  console.error(`${source} must end with its one export { ... }; and import nothing`);
+  process.exit(1);
+}
+fs.writeFileSync(
+  target,
+  "'use strict';\n// Generated by prepack.sh from core.mjs: do not edit.\n" +
+    code.replace(last, '\nmodule.exports = {$1};\n'),
+);
+SCRIPT
 cp "$root/LICENSE" "$here/LICENSE"
 # The Unicode data compiled into the library keeps its own licences.
 cp "$root/data/ucd-13.0.0/LICENSE" "$here/LICENSE-UNICODE"

@@ -1,11 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Node.js host's pinned dependencies, development ones included
-# (TypeScript and Node's types, for the check of index.d.ts), from its lock
+# (TypeScript and Node's types, for the check of index.d.ts and web.d.ts), from its lock
 # file into DEST/node_modules, outside the source tree.
 #   npm_ci.sh PACKAGE_DIR DEST [NPM]
-# koffi loads its prebuilt binary from the platform package
-# @koromix/koffi-<platform> in the lock file; --ignore-scripts skips koffi's
-# install step, which would only matter (building from source) without one.
 set -euo pipefail
 package=$1 dest=$2 npm=${3:-npm}
 mkdir -p "$dest"

@@ -39,6 +39,7 @@
 #endif
 
 #include "lib/line_spans.h"
+#include "support/cpu_features.h"
 
 namespace {
 
@@ -239,13 +240,15 @@ inline bool utf8_of_one(const char16_t*& u, const char16_t* end, std::uint8_t*& 
 }
 
 #if defined(__x86_64__)
-// BRENLOW_TEST_KERNELS=sse2 keeps the encoder to SSE2, so that the tests
-// reach the plain encoder too (the library's own kernels read nothing).
+// BRENLOW_TEST_KERNELS=sse2 keeps the encoder to SSE2, and the library's
+// kernels to theirs, so that the tests reach the plain encoder and the SSE2
+// kernels too (the library itself reads no environment: the addon asks it).
 bool has_ssse3() noexcept {
   unsigned a = 0, b = 0, c = 0, d = 0;
   const char* const asked = std::getenv("BRENLOW_TEST_KERNELS");
-  return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3) != 0 &&
-         (asked == nullptr || std::strcmp(asked, "sse2") != 0);
+  const bool sse2 = asked != nullptr && std::strcmp(asked, "sse2") == 0;
+  if (sse2) brenlow::cpu::keep_to_sse2();
+  return __get_cpuid(1, &a, &b, &c, &d) && (c & bit_SSSE3) != 0 && !sse2;
 }
 const bool kSsse3 = has_ssse3();
 

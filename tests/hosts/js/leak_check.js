@@ -1,7 +1,9 @@
 'use strict';
 // Checks that the installed Node.js package leaks no memory: after a
 // warm-up, many calls of wrap and wrapBytes (and of the error paths) leave
-// the resident set size flat within a bound. Then it shows that the check
+// the resident set size flat within a bound, with whichever build the
+// package wraps (BRENLOW_NATIVE_TOOLS_BACKEND=wasm for the WebAssembly one
+// where it has its addon). Then it shows that the check
 // would see a leak: calls that never release their record must cross the
 // same bound. The numbers are the same for every host's leak check.
 //
@@ -12,6 +14,7 @@
 // objects; --max-semi-space-size=1 holds it still, so that what the resident
 // set shows is what stays behind.
 
+const fs = require('node:fs');
 const path = require('node:path');
 
 const binding = require('brenlow_native_tools');
@@ -55,18 +58,17 @@ function iteration(i) {
   }
 }
 
-// The library the package loads, called without wrap_free.
+// The library's wrap, as the package's WebAssembly module exports it,
+// called without wrap_free.
 function leakingCall() {
   const packageDir = path.dirname(require.resolve('brenlow_native_tools'));
-  const koffi = require(require.resolve('koffi', { paths: [packageDir] }));
-  const file = {
-    win32: 'brenlow_native_tools.dll',
-    darwin: 'libbrenlow_native_tools.dylib',
-  }[process.platform] ?? 'libbrenlow_native_tools.so';
-  const library = koffi.load(path.join(packageDir, 'lib', `${process.platform}-${process.arch}`, file));
-  const wrap = library.func('wrap', 'void *', ['const uint8_t *', 'uint32_t']);
-  const terminated = Buffer.concat([DATA, Buffer.from([0])]);
-  return () => wrap(terminated, WIDTH);
+  const file = path.join(packageDir, 'lib', 'wasm', 'brenlow_native_tools.wasm');
+  const { exports } = new WebAssembly.Instance(new WebAssembly.Module(fs.readFileSync(file)), {
+    env: { brenlow_report() {} },
+  });
+  const text = exports.brenlow_alloc(DATA.length + 1) >>> 0;
+  new Uint8Array(exports.memory.buffer).set([...DATA, 0], text);
+  return () => exports.wrap(text, WIDTH);
 }
 
 const kib = (bytes) => Math.round(bytes / 1024);

@@ -1,9 +1,9 @@
 'use strict';
 // The installed package hands back lines as slices of the caller's string
-// and views of its bytes, placed by its addon; a copy of the package without
-// the addon decodes the lines instead. Both must give exactly the lines the
-// library returns, read the plain way (each line decoded from its NUL-ended
-// bytes): on the shared case file and on random texts of many scripts at many
+// and views of its bytes, placed by its addon or by the WebAssembly build
+// (with SIMD128 and without). Each must give exactly the lines the library's
+// own wrap returns, read the plain way (the record of the module's wrap
+// export, each line decoded from its NUL-ended bytes): on the shared case file and on random texts of many scripts at many
 // widths, with empty lines, lines of grapheme pieces, surrogate pairs and
 // lines whose bytes also occur earlier in the text.
 //
@@ -12,53 +12,55 @@
 // BRENLOW_CASES_FILE overrides the case file; BRENLOW_SEED the random texts' seed.
 
 const assert = require('node:assert/strict');
+const { Buffer } = require('node:buffer');
 const fs = require('node:fs');
-const os = require('node:os');
 const path = require('node:path');
 const { test } = require('node:test');
 
 const root = path.resolve(__dirname, '..', '..', '..');
 const packageDir = path.dirname(require.resolve('brenlow_native_tools'));
 const installed = require('brenlow_native_tools');
-const koffi = require(require.resolve('koffi', { paths: [packageDir] }));
+const core = require(path.join(packageDir, 'lib', 'core.cjs'));
 
-const platformDir = path.join('lib', `${process.platform}-${process.arch}`);
-const fileName =
-  {
-    win32: 'brenlow_native_tools.dll',
-    darwin: 'libbrenlow_native_tools.dylib',
-  }[process.platform] ?? 'libbrenlow_native_tools.so';
+const hasAddon = fs.existsSync(
+  path.join(packageDir, 'lib', `${process.platform}-${process.arch}`, 'brenlow_lines.node'),
+);
+const moduleOf = (name) =>
+  new WebAssembly.Module(fs.readFileSync(path.join(packageDir, 'lib', 'wasm', name)));
+const simdModule = moduleOf('brenlow_native_tools.wasm');
+const scalarModule = moduleOf('brenlow_native_tools.scalar.wasm');
+const view = (data, start, length) => Buffer.from(data.buffer, data.byteOffset + start, length);
 
-// The package again, without its addon: koffi and the library only.
-function withoutAddon() {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brenlow-js-plain-'));
-  fs.mkdirSync(path.join(dir, platformDir), { recursive: true });
-  for (const file of ['index.js', 'package.json', path.join(platformDir, fileName)]) {
-    fs.copyFileSync(path.join(packageDir, file), path.join(dir, file));
-  }
-  process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
-  return require(dir);
-}
-
-const hasAddon = fs.existsSync(path.join(packageDir, platformDir, 'brenlow_lines.node'));
-const plain = hasAddon ? withoutAddon() : null;
-
-// The library called straight through koffi, each line decoded.
-const library = koffi.load(path.join(packageDir, platformDir, fileName));
-const rawWrap = library.func('wrap', 'void *', ['const uint8_t *', 'uint32_t']);
-const rawFree = library.func('wrap_free', 'void', ['void *']);
+// The library's wrap and wrap_free as the module exports them, called
+// straight, each line decoded from its NUL: the record is 12 bytes on
+// wasm32, `lines` at 0, `count` at 4, `capacity` at 8.
+const raw = new WebAssembly.Instance(simdModule, {
+  env: {
+    brenlow_report() {
+      throw new Error('out of memory');
+    },
+  },
+}).exports;
+const nulEnded = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
 function decoded(bytes, width) {
-  const record = rawWrap(Buffer.concat([bytes, Buffer.of(0)]), width);
-  if (record === null) return null;
-  try {
-    const count = koffi.decode(record, 8, 'uint32_t');
-    const lines = count ? koffi.decode(record, 0, 'void *') : null;
-    return Array.from({ length: count }, (_, i) => koffi.decode(lines, i * 8, 'const char *'));
-  } finally {
-    rawFree(record);
-  }
+  const text = raw.brenlow_alloc(bytes.length + 1) >>> 0;
+  new Uint8Array(raw.memory.buffer).set([...bytes, 0], text);
+  const record = raw.wrap(text, width) >>> 0;
+  raw.brenlow_free(text);
+  if (record === 0) return null;
+  const memory = raw.memory.buffer;
+  const words = new DataView(memory);
+  const count = words.getUint32(record + 4, true);
+  assert.equal(words.getUint32(record + 8, true), count, 'capacity is count');
+  const lines = words.getUint32(record, true);
+  const result = Array.from({ length: count }, (_, i) => {
+    const line = words.getUint32(lines + 4 * i, true);
+    const end = new Uint8Array(memory).indexOf(0, line);
+    return nulEnded.decode(new Uint8Array(memory, line, end - line));
+  });
+  raw.wrap_free(record);
+  return result;
 }
-
 // Checks both calls of `binding` on `text` against the plain lines.
 function check(binding, text, width, where) {
   const data = Buffer.from(text, 'utf8');
@@ -89,35 +91,20 @@ function check(binding, text, width, where) {
   );
 }
 
-const bindings = [['installed', installed]];
-if (plain) bindings.push(['without the addon', plain]);
+// The installed package's own choice (the addon where it has one), and the
+// WebAssembly build, with SIMD128 and without, through the package's code.
+const bindings = [
+  [`installed (${installed.backend})`, installed],
+  ['wasm', core.wasmLines(simdModule, { view })],
+  ['wasm, scalar', core.wasmLines(scalarModule, { view })],
+  // Every string as the browser entry takes a short one, by the loop.
+  ['wasm, by the loop', core.wasmLines(simdModule, { view, shortText: Infinity })],
+];
+const wasm = bindings[1][1];
 
-test('the installed package has its addon where one is built', () => {
-  assert.equal(hasAddon, process.platform === 'linux' && process.arch === 'x64');
-});
-
-test('the addon does the wrapping where there is one, koffi elsewhere', () => {
-  assert.equal(installed.backend, hasAddon ? 'addon' : 'koffi');
-  if (plain) assert.equal(plain.backend, 'koffi');
-});
-
-test(`${installed.KOFFI_ENV}=1 takes koffi even with the addon`, () => {
-  const probe =
-    "const b = require('brenlow_native_tools'); console.log(b.backend, JSON.stringify(b.wrap('aa bb cc', 5)))";
-  const { spawnSync } = require('node:child_process');
-  for (const [value, want] of [['1', 'koffi'], ['0', hasAddon ? 'addon' : 'koffi']]) {
-    const result = spawnSync(process.execPath, ['-e', probe], {
-      env: { ...process.env, [installed.KOFFI_ENV]: value },
-      encoding: 'utf8',
-    });
-    assert.equal(result.status, 0, result.stderr);
-    assert.equal(result.stdout, `${want} ["aa","bb cc"]\n`);
-  }
-});
-
-// Every refusal, thrown alike by both ways: the same class, message, code
-// and offset.
-test('the same errors both ways', { skip: !plain && 'no addon here' }, () => {
+// Every refusal, thrown alike by the addon and the WebAssembly build: the
+// same class, message, code and offset.
+test('the same errors both ways', () => {
   const thrown = (action) => {
     try {
       action();
@@ -138,6 +125,11 @@ test('the same errors both ways', { skip: !plain && 'no addon here' }, () => {
     ['wrap', '日本語のテキスト'.repeat(3) + '\udbff' + 'テキスト'.repeat(3), 10],
     ['wrap', 'Привет, мир'.repeat(3) + '\0' + 'мир'.repeat(4), 10],
     ['wrap', 'ab😀cd'.repeat(5) + '\ud83d', 10],
+    // Long texts, which the WebAssembly build checks by their bytes.
+    ['wrap', 'ab \ufffd '.repeat(2000) + '\udfff', 10],
+    ['wrap', 'ab '.repeat(3000) + '\ud800' + 'ab '.repeat(3000), 10],
+    ['wrap', 'ab '.repeat(3000) + '\udc00 \0', 10],
+    ['wrap', '日本語 '.repeat(3000) + '\0', 10],
     ['wrap', 'ab', -1],
     ['wrap', 'ab', 2 ** 32],
     ['wrap', 'ab', '5'],
@@ -153,16 +145,15 @@ test('the same errors both ways', { skip: !plain && 'no addon here' }, () => {
   ];
   for (const [call, input, width] of cases) {
     const where = `${call}(${JSON.stringify(String(input).slice(0, 20))}, ${width})`;
-    assert.deepStrictEqual(
-      thrown(() => installed[call](input, width)),
-      thrown(() => plain[call](input, width)),
-      where,
-    );
+    const want = thrown(() => installed[call](input, width));
+    for (const [label, binding] of bindings.slice(1)) {
+      assert.deepStrictEqual(thrown(() => binding[call](input, width)), want, `${where} (${label})`);
+    }
   }
 });
 
 // The case file's well-formed texts without a NUL; wrap.test.js holds the
-// expected lines, here the two ways must agree with the plain decode.
+// expected lines, here every way must agree with the plain decode.
 test('case file texts', () => {
   const file =
     process.env.BRENLOW_CASES_FILE ?? path.join(root, 'tests', 'cases', 'wrap_cases.tsv');
@@ -358,6 +349,13 @@ test("slices and views are the caller's own", () => {
   assert.deepStrictEqual(installed.wrap(text, 12), decoded(Buffer.from(text), 12));
 });
 
+test('long texts with U+FFFD, which is no lone surrogate', () => {
+  for (const [label, binding] of bindings) {
+    check(binding, 'ab \ufffd '.repeat(2000), 10, label);
+    check(binding, '\ufffd'.repeat(5000), 7, label);
+  }
+});
+
 test('more lines than the first array of places holds', () => {
   for (const [label, binding] of bindings) {
     check(binding, '日本語 '.repeat(3000), 3, label);
@@ -403,4 +401,51 @@ test('worker threads wrap at once, each with the same lines', async () => {
     assert.deepStrictEqual(result.lines, want);
     assert.deepStrictEqual(result.bytes, want);
   }
+});
+
+// Out of memory in the module: a call whose text finds no room in the
+// module's memory is refused; a call whose lines find none traps after the
+// library's notice, which the error carries, and the next call runs on a new
+// instance. (An instance whose memory has grown large is let go after the
+// call anyway.)
+test('out of memory in the WebAssembly build', () => {
+  const lines = core.wasmLines(simdModule, { view });
+  const text = 'aa bb cc dd '.repeat(1000);
+  const want = lines.wrap(text, 5);
+  // Takes every block the memory can still give, from 1 GiB down to 8 bytes.
+  const fill = (exports) => {
+    for (let size = 2 ** 30; size >= 8; size /= 2) while (exports.brenlow_alloc(size) !== 0);
+  };
+  const failed = (error) => {
+    assert.equal(error.code, 'ERR_MEMORY_ALLOCATION_FAILED', `${error}`);
+    assert.match(error.message, /^brenlow_native_tools: memory allocation of [0-9]+ bytes failed$/);
+    return true;
+  };
+  fill(lines.exports);
+  assert.throws(() => lines.wrap(text + text, 5), (error) => {
+    assert.equal(error.cause, undefined, 'refused before the call');
+    return failed(error);
+  });
+  assert.deepStrictEqual(lines.wrap(text, 5), want);
+  const full = lines.exports;
+  fill(full);
+  assert.throws(() => lines.wrap(text, 5), (error) => {
+    assert.ok(error.cause instanceof WebAssembly.RuntimeError, `${error.cause}: the trap is the cause`);
+    return failed(error);
+  });
+  assert.deepStrictEqual(lines.wrap(text, 5), want);
+  assert.notEqual(lines.exports, full, 'a new instance');
+});
+
+// A memory never shrinks: an instance whose memory a large text grew is let
+// go after the call, and the next call has a new one.
+test('the WebAssembly build lets a large memory go', () => {
+  const lines = core.wasmLines(simdModule, { view });
+  const first = lines.exports;
+  const text = 'aa bb '.repeat(4 << 20);
+  assert.deepStrictEqual(lines.wrap(text, 1000), installed.wrap(text, 1000));
+  const next = lines.exports;
+  assert.notEqual(next, first, 'a new instance');
+  assert.ok(next.memory.buffer.byteLength < 64 << 20, `${next.memory.buffer.byteLength} bytes`);
+  assert.deepStrictEqual(lines.wrap('aa bb cc', 5), ['aa', 'bb cc']);
 });

@@ -1,14 +1,14 @@
 'use strict';
 // Tests of the installed Node.js package: run with brenlow_native_tools
-// installed from its tarball into a project, found through NODE_PATH, and
-// without BRENLOW_NATIVE_TOOLS_LIBRARY (the package must find the library it
-// carries):
+// installed from its tarball into a project, found through NODE_PATH:
 //
 //   NODE_PATH=build/node-demo/node_modules node --test tests/hosts/js/wrap.test.js
 //
-// BRENLOW_CASES_FILE overrides the case file (default tests/cases/wrap_cases.tsv);
-// BRENLOW_VERSION, when set, is the version the package must have;
-// BRENLOW_EXPECT_BACKEND, when set, the way it must wrap.
+// BRENLOW_NATIVE_TOOLS_BACKEND=wasm runs them through the WebAssembly build
+// where the package also has its addon. BRENLOW_CASES_FILE overrides the
+// case file (default tests/cases/wrap_cases.tsv); BRENLOW_VERSION, when set,
+// is the version the package must have; BRENLOW_EXPECT_BACKEND, when set,
+// the build it must wrap with.
 
 const assert = require('node:assert/strict');
 const { spawnSync } = require('node:child_process');
@@ -16,90 +16,15 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { describe, test } = require('node:test');
+const { casesFile, readCases, strictUtf8, utf8OrNull } = require('./cases.js');
 
 const root = path.resolve(__dirname, '..', '..', '..');
 const packageDir = path.dirname(require.resolve('brenlow_native_tools'));
 const binding = require('brenlow_native_tools');
-const { wrap, wrapBytes, WrappedLines, LIBRARY_ENV } = binding;
-const koffi = require(require.resolve('koffi', { paths: [packageDir] }));
-
-const casesFile =
-  process.env.BRENLOW_CASES_FILE ?? path.join(root, 'tests', 'cases', 'wrap_cases.tsv');
-const fileName = {
-  win32: 'brenlow_native_tools.dll',
-  darwin: 'libbrenlow_native_tools.dylib',
-}[process.platform] ?? 'libbrenlow_native_tools.so';
-const library = path.join(packageDir, 'lib', `${process.platform}-${process.arch}`, fileName);
-
-const strictUtf8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true });
-
-function utf8OrNull(bytes) {
-  try {
-    return strictUtf8.decode(bytes);
-  } catch {
-    return null;
-  }
-}
-
-// Escapes: \\ \t \n \r, \xHH one byte, \u{H...} a code point as UTF-8.
-function unescape(field, where) {
-  const out = [];
-  for (let i = 0; i < field.length; ++i) {
-    if (field[i] !== 0x5c) {
-      out.push(field[i]);
-      continue;
-    }
-    const rest = field.subarray(i + 1).toString('latin1');
-    let match;
-    if ((match = /^[\\tnr]/.exec(rest))) {
-      out.push({ '\\': 0x5c, t: 0x09, n: 0x0a, r: 0x0d }[match[0]]);
-    } else if ((match = /^x([0-9A-Fa-f]{2})/.exec(rest))) {
-      out.push(parseInt(match[1], 16));
-    } else if ((match = /^u\{([0-9A-Fa-f]{1,6})\}/.exec(rest))) {
-      out.push(...Buffer.from(String.fromCodePoint(parseInt(match[1], 16)), 'utf8'));
-    } else {
-      throw new Error(`${where}: bad escape at byte ${i}`);
-    }
-    i += match[0].length;
-  }
-  return Buffer.from(out);
-}
-
-function split(buffer, byte) {
-  const parts = [];
-  let start = 0;
-  for (let at; (at = buffer.indexOf(byte, start)) !== -1; start = at + 1) {
-    parts.push(buffer.subarray(start, at));
-  }
-  parts.push(buffer.subarray(start));
-  return parts;
-}
-
-function readCases(file) {
-  const cases = [];
-  split(fs.readFileSync(file), 0x0a).forEach((line, index) => {
-    if (line.length === 0 || line[0] === 0x23) return;
-    const where = `${file}:${index + 1}`;
-    const fields = split(line, 0x09);
-    if (fields.length < 4) throw new Error(`${where}: too few fields`);
-    const head = fields[3].toString('latin1');
-    let expected = null;
-    if (!(head === 'null' && fields.length === 4)) {
-      const count = Number(head);
-      if (!Number.isInteger(count) || fields.length !== 4 + count) {
-        throw new Error(`${where}: ${head} lines announced, ${fields.length - 4} given`);
-      }
-      expected = fields.slice(4).map((f) => unescape(f, where));
-    }
-    cases.push({
-      name: fields[0].toString('latin1'),
-      width: Number(fields[1].toString('latin1')),
-      text: unescape(fields[2], where),
-      expected,
-    });
-  });
-  return cases;
-}
+const { wrap, wrapBytes, BACKEND_ENV } = binding;
+const platformDir = `lib/${process.platform}-${process.arch}`;
+const hasAddon = fs.existsSync(path.join(packageDir, platformDir, 'brenlow_lines.node'));
+const WASM_FILES = ['lib/wasm/brenlow_native_tools.scalar.wasm', 'lib/wasm/brenlow_native_tools.wasm'];
 
 const cases = readCases(casesFile);
 
@@ -137,17 +62,16 @@ function firstIllFormedByDecoder(bytes) {
 
 describe('installed package', () => {
   test('is what the tests run', () => {
-    assert.equal(process.env[LIBRARY_ENV], undefined, 'the package must find its own library');
     assert.ok(!packageDir.startsWith(path.join(root, 'hosts')), `${packageDir} is the source`);
   });
 
-  // BRENLOW_EXPECT_BACKEND, when set, is the way the package must wrap:
-  // 'addon' or 'koffi' (BRENLOW_NATIVE_TOOLS_KOFFI=1).
+  // BRENLOW_EXPECT_BACKEND, when set, is the build the package must wrap
+  // with: 'native' or 'wasm'.
   test('wraps the way the run asks for', { skip: !process.env.BRENLOW_EXPECT_BACKEND }, () => {
     assert.equal(binding.backend, process.env.BRENLOW_EXPECT_BACKEND);
   });
 
-  test('holds exactly its code, its types, the command, the licences and the libraries', () => {
+  test('holds exactly its code, its types, the command, the licences and the builds', () => {
     const files = [];
     const walk = (dir) => {
       for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
@@ -157,19 +81,27 @@ describe('installed package', () => {
       }
     };
     walk(packageDir);
-    assert.deepStrictEqual(files.sort(), [
-      'LICENSE',
-      'LICENSE-UNICODE',
-      'LICENSE-UNICODE-JSON',
-      'README.md',
-      'bin/brenlow-wrap.js',
-      'index.d.ts',
-      'index.js',
-      'lib/linux-x64/brenlow_lines.node',
-      'lib/linux-x64/libbrenlow_native_tools.so',
-      'lib/win32-x64/brenlow_native_tools.dll',
-      'package.json',
-    ]);
+    const addon = hasAddon ? [`${platformDir}/brenlow_lines.node`] : [];
+    assert.deepStrictEqual(
+      files.sort(),
+      [
+        'LICENSE',
+        'LICENSE-UNICODE',
+        'LICENSE-UNICODE-JSON',
+        'README.md',
+        'bin/brenlow-wrap.js',
+        'core.mjs',
+        'index.d.ts',
+        'index.js',
+        'index.mjs',
+        'lib/core.cjs',
+        ...addon,
+        ...WASM_FILES,
+        'package.json',
+        'web.d.ts',
+        'web.mjs',
+      ].sort(),
+    );
     for (const [file, source] of [
       ['LICENSE', 'LICENSE'],
       ['LICENSE-UNICODE', 'data/ucd-13.0.0/LICENSE'],
@@ -183,32 +115,42 @@ describe('installed package', () => {
     }
   });
 
-  test('the libraries are x86-64 ELF files and an x86-64 PE file', () => {
-    for (const file of ['libbrenlow_native_tools.so', 'brenlow_lines.node']) {
-      const elf = fs.readFileSync(path.join(packageDir, 'lib/linux-x64', file));
-      assert.deepStrictEqual([...elf.subarray(0, 5)], [0x7f, 0x45, 0x4c, 0x46, 2], file); // \x7fELF, 64-bit
-      assert.equal(elf.readUInt16LE(18), 0x3e, file); // e_machine: x86-64
-    }
-    const dll = fs.readFileSync(path.join(packageDir, 'lib/win32-x64/brenlow_native_tools.dll'));
-    assert.equal(dll.toString('latin1', 0, 2), 'MZ');
-    const pe = dll.readUInt32LE(0x3c);
-    assert.equal(dll.toString('latin1', pe, pe + 4), 'PE\0\0');
-    assert.equal(dll.readUInt16LE(pe + 4), 0x8664); // IMAGE_FILE_MACHINE_AMD64
+  test('the addon where there is one: linux-x64, an x86-64 ELF file', () => {
+    if (process.platform === 'linux' && process.arch === 'x64') assert.ok(hasAddon);
+    if (!hasAddon) return;
+    const elf = fs.readFileSync(path.join(packageDir, platformDir, 'brenlow_lines.node'));
+    assert.deepStrictEqual([...elf.subarray(0, 5)], [0x7f, 0x45, 0x4c, 0x46, 2]); // \x7fELF, 64-bit
+    assert.equal(elf.readUInt16LE(18), 0x3e); // e_machine: x86-64
   });
 
-  test('is publishable, versioned, with koffi pinned as the lock file has it', () => {
+  test('the WebAssembly modules: one import, the exports a host needs, at most 150 KB', () => {
+    for (const file of WASM_FILES) {
+      const bytes = fs.readFileSync(path.join(packageDir, file));
+      assert.ok(bytes.length <= 150_000, `${file}: ${bytes.length} bytes`);
+      const module = new WebAssembly.Module(bytes);
+      assert.deepStrictEqual(WebAssembly.Module.imports(module), [
+        { module: 'env', name: 'brenlow_report', kind: 'function' },
+      ]);
+      const exported = WebAssembly.Module.exports(module).map((e) => `${e.name}:${e.kind}`);
+      for (const name of ['memory:memory', 'wrap:function', 'wrap_free:function',
+        'brenlow_alloc:function', 'brenlow_free:function', 'brenlow_spans:function']) {
+        assert.ok(exported.includes(name), `${file} exports ${name}`);
+      }
+    }
+  });
+
+  test('is publishable, versioned, for every platform, with no dependencies', () => {
     const manifest = JSON.parse(fs.readFileSync(path.join(packageDir, 'package.json'), 'utf8'));
     assert.equal(manifest.private, undefined);
-    // The code's licence and the Unicode data's two (LICENSE-UNICODE*).
-    assert.equal(manifest.license, 'MIT AND Unicode-DFS-2016 AND Apache-2.0');
-    assert.deepStrictEqual([manifest.os, manifest.cpu], [['linux', 'win32'], ['x64']]);
+    assert.equal(manifest.license, 'MIT');
+    assert.equal(manifest.os, undefined);
+    assert.equal(manifest.cpu, undefined);
+    assert.equal(manifest.dependencies, undefined);
     assert.deepStrictEqual(manifest.bin, { 'brenlow-wrap': 'bin/brenlow-wrap.js' });
+    assert.deepStrictEqual(manifest.exports['./web'], { types: './web.d.ts', default: './web.mjs' });
+    assert.deepStrictEqual(manifest.exports['.'].browser, manifest.exports['./web']);
     assert.equal(binding.version, manifest.version);
     if (process.env.BRENLOW_VERSION) assert.equal(binding.version, process.env.BRENLOW_VERSION);
-    assert.match(manifest.dependencies.koffi, /^[0-9]+\.[0-9]+\.[0-9]+$/, 'koffi is pinned');
-    const lock = JSON.parse(fs.readFileSync(path.join(root, 'hosts/js/package-lock.json'), 'utf8'));
-    assert.equal(lock.packages['node_modules/koffi'].version, manifest.dependencies.koffi);
-    assert.equal(koffi.version, manifest.dependencies.koffi, 'the koffi installed with it');
   });
 });
 
@@ -335,72 +277,81 @@ describe('arguments', () => {
   });
 });
 
-test('record layout', { skip: process.arch.endsWith('64') ? false : 'fixed for 64-bit hosts' }, () => {
-  assert.equal(koffi.sizeof(WrappedLines), 16);
-  assert.equal(koffi.alignof(WrappedLines), 8);
-  assert.equal(koffi.offsetof(WrappedLines, 'lines'), 0);
-  assert.equal(koffi.offsetof(WrappedLines, 'count'), 8);
-  assert.equal(koffi.offsetof(WrappedLines, 'capacity'), 12);
-});
-
 describe('loading', () => {
-  // Each case requires a copy of the package, without its libraries, in a
-  // fresh process.
-  const probe = "console.log(JSON.stringify(require('./index.js').wrap('aa bb cc', 5)))";
-  const koffiModules = path.dirname(path.dirname(require.resolve('koffi', { paths: [packageDir] })));
+  // Each case loads the package, or a copy of it, in a fresh process.
+  const probe =
+    "const b = require('brenlow_native_tools'); console.log(b.backend, JSON.stringify(b.wrap('aa bb cc', 5)))";
 
-  function run(dir, extra) {
-    const env = { ...process.env, NODE_PATH: koffiModules };
-    delete env[LIBRARY_ENV];
-    delete env.LD_LIBRARY_PATH;
-    return spawnSync(process.execPath, ['-e', probe], {
-      cwd: dir,
-      env: { ...env, ...extra },
+  function run(env, modules = path.dirname(packageDir), script = probe, args = []) {
+    const clean = { ...process.env, NODE_PATH: modules };
+    delete clean[BACKEND_ENV];
+    return spawnSync(process.execPath, [...args, '-e', script], {
+      env: { ...clean, ...env },
       encoding: 'utf8',
     });
   }
 
-  function copy(t) {
-    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'brenlow-js-'));
-    t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
-    for (const file of ['index.js', 'package.json']) {
-      fs.copyFileSync(path.join(packageDir, file), path.join(dir, file));
+  // A copy of the package without its addon, as it installs where none was
+  // built.
+  function withoutAddon(t) {
+    const modules = fs.mkdtempSync(path.join(os.tmpdir(), 'brenlow-js-'));
+    t.after(() => fs.rmSync(modules, { recursive: true, force: true }));
+    const copy = path.join(modules, 'brenlow_native_tools');
+    fs.cpSync(packageDir, copy, { recursive: true });
+    fs.rmSync(path.join(copy, platformDir), { recursive: true, force: true });
+    return modules;
+  }
+
+  const native = hasAddon ? 'native' : 'wasm';
+  for (const [value, want] of [[undefined, native], ['', native], ['wasm', 'wasm'], ['native', 'native']]) {
+    test(`${BACKEND_ENV}=${value ?? '(unset)'} wraps with ${want}`, { skip: want === 'native' && !hasAddon }, () => {
+      const result = run(value === undefined ? {} : { [BACKEND_ENV]: value });
+      assert.equal(result.status, 0, result.stderr);
+      assert.equal(result.stdout, `${want} ["aa","bb cc"]\n`);
+    });
+  }
+
+  test('without the addon, the WebAssembly build', (t) => {
+    const modules = withoutAddon(t);
+    for (const env of [{}, { [BACKEND_ENV]: 'wasm' }]) {
+      const result = run(env, modules);
+      assert.equal(result.status, 0, result.stderr);
+      assert.equal(result.stdout, 'wasm ["aa","bb cc"]\n');
     }
-    return dir;
-  }
-
-  function assertLoaded(result) {
-    assert.equal(result.status, 0, result.stderr);
-    assert.equal(result.stdout, '["aa","bb cc"]\n');
-  }
-
-  test("the package's own library comes first", (t) => {
-    const dir = copy(t);
-    const own = path.join(dir, 'lib', `${process.platform}-${process.arch}`);
-    fs.mkdirSync(own, { recursive: true });
-    fs.copyFileSync(library, path.join(own, fileName));
-    assertLoaded(run(dir, { [LIBRARY_ENV]: path.join(dir, 'missing.so') }));
   });
 
-  test('the environment variable names the file', (t) => {
-    assertLoaded(run(copy(t), { [LIBRARY_ENV]: library }));
-  });
-
-  test('an environment variable naming nothing is an error', (t) => {
-    const dir = copy(t);
-    const missing = path.join(dir, 'missing.so');
-    const result = run(dir, { [LIBRARY_ENV]: missing });
+  test('asking for the addon where there is none is an error that says so', (t) => {
+    const result = run({ [BACKEND_ENV]: 'native' }, withoutAddon(t));
     assert.notEqual(result.status, 0);
-    assert.ok(result.stderr.includes(`cannot load ${missing} named by ${LIBRARY_ENV}`), result.stderr);
+    assert.match(
+      result.stderr,
+      new RegExp(`${BACKEND_ENV}=native, but this package has no native addon for ${process.platform}-${process.arch}`),
+    );
   });
 
-  test('the system loader search path', { skip: process.platform !== 'linux' }, (t) => {
-    assertLoaded(run(copy(t), { LD_LIBRARY_PATH: path.dirname(library) }));
+  test('an unknown build is an error', () => {
+    const result = run({ [BACKEND_ENV]: 'koffi' });
+    assert.notEqual(result.status, 0);
+    assert.match(result.stderr, new RegExp(`${BACKEND_ENV} must be 'native' or 'wasm', not 'koffi'`));
   });
 
-  test('nowhere to be found', { skip: process.platform !== 'linux' }, (t) => {
-    const result = run(copy(t), {});
-    if (result.status === 0) return t.skip('the library is installed system-wide');
-    assert.match(result.stderr, /cannot find libbrenlow_native_tools\.so: this package has none for linux-x64/);
+  test('as an ES module, ready on import, with the same exports', () => {
+    const script =
+      "import * as b from 'brenlow_native_tools'; import c from 'brenlow_native_tools'; " +
+      'console.log(b.backend, JSON.stringify(b.wrap("aa bb cc", 5)), b.wrapBytes === c.wrapBytes, ' +
+      "Object.keys(b).sort().join(' '))";
+    // An import resolves from the script's folder: a module in the project.
+    const file = path.join(path.dirname(path.dirname(packageDir)), `esm-probe-${process.pid}.mjs`);
+    fs.writeFileSync(file, script);
+    try {
+      const result = spawnSync(process.execPath, [file], { encoding: 'utf8', env: { ...process.env } });
+      assert.equal(result.status, 0, result.stderr);
+      assert.equal(
+        result.stdout,
+        `${binding.backend} ["aa","bb cc"] true BACKEND_ENV backend default version wrap wrapBytes\n`,
+      );
+    } finally {
+      fs.rmSync(file);
+    }
   });
 });
