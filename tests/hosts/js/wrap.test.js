@@ -142,7 +142,7 @@ describe('installed package', () => {
   test('is publishable, versioned, for every platform, with no dependencies', () => {
     const manifest = JSON.parse(fs.readFileSync(path.join(packageDir, 'package.json'), 'utf8'));
     assert.equal(manifest.private, undefined);
-    assert.equal(manifest.license, 'MIT');
+    assert.equal(manifest.license, 'MIT AND Unicode-DFS-2016 AND Apache-2.0');
     assert.equal(manifest.os, undefined);
     assert.equal(manifest.cpu, undefined);
     assert.equal(manifest.dependencies, undefined);
