@@ -107,7 +107,10 @@ Chunk filled(unsigned char byte) {
 prose::Kind expected_among_letters(unsigned char b, bool last) {
   if (b < 0x80) return prose::kind(b);
   if (b < 0xC0) return prose::kInsideSequence;
-  if (prose::is_letter_lead(b) && !last) return prose::kind('a');
+  if (brenlow::unicode::line_break::bytes::kTable<
+          brenlow::unicode::line_break::bytes::kLetterLeads>[b] &&
+      !last)
+    return prose::kind('a');
   return {};
 }
 

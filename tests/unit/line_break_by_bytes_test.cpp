@@ -8,7 +8,7 @@
 
 #include "unicode/data/line_break_by_bytes.h"
 #include "unicode/data/properties.h"
-#include "unicode/line_break/fast/letters/script_letters.h"
+#include "unicode/line_break/byte_sets.h"
 #include "unicode/line_break/fast/letters/script_words.h"
 #include "unicode/line_break/fast/prose/ascii_prose.h"
 #include "utf8_encode.h"
@@ -36,7 +36,9 @@ TEST(LineBreakByBytes, GivesTheClassAndLengthOfEveryScalarValue) {
 TEST(LineBreakByBytes, ProseLetterLeadsHoldOnlyLetters) {
   int leads = 0;
   for (int lead = 0xC2; lead < 0xE0; ++lead) {
-    if (!brenlow::unicode::prose::is_letter_lead(static_cast<unsigned char>(lead))) continue;
+    if (!brenlow::unicode::line_break::bytes::kTable<
+            brenlow::unicode::line_break::bytes::kLetterLeads>[static_cast<unsigned char>(lead)])
+      continue;
     ++leads;
     for (int second = 0x80; second < 0xC0; ++second) {
       const char32_t cp = static_cast<char32_t>((lead & 0x1F) << 6 | (second & 0x3F));
@@ -64,12 +66,12 @@ struct ScriptWords {
 std::vector<ScriptWords> scripts_with_words() {
   using namespace brenlow::unicode::line_break;
   using brenlow::unicode::LineBreakClass;
-  return {{"Devanagari", Devanagari::is_letter, Devanagari::is_word_start, script_words<Devanagari>,
-           LineBreakClass::AL, U'\u0915', 0x0800, 0x0FFF},
-          {"Arabic", Arabic::is_letter, Arabic::is_word_start,
+  return {{"Devanagari", bytes::is_letter<Devanagari>, bytes::is_word_start<Devanagari>,
+           script_words<Devanagari>, LineBreakClass::AL, U'\u0915', 0x0800, 0x0FFF},
+          {"Arabic", bytes::is_letter<Arabic>, bytes::is_word_start<Arabic>,
            brenlow::unicode::line_break::script_words<Arabic>, LineBreakClass::AL, U'\u0628',
            0x0080, 0x07FF},
-          {"Hebrew", Hebrew::is_letter, Hebrew::is_word_start,
+          {"Hebrew", bytes::is_letter<Hebrew>, bytes::is_word_start<Hebrew>,
            brenlow::unicode::line_break::script_words<Hebrew>, LineBreakClass::HL, U'\u05D0',
            0x0080, 0x07FF}};
 }
@@ -106,13 +108,13 @@ TEST(LineBreakByBytes, ScriptRunsTakeLettersAndMarksOnly) {
   using namespace brenlow::unicode::line_break;
   for (const char32_t outside : {U'\u060C', U'\u061F', U'\u0660', U'\u066A', U'\u066D', U'\u06C0'})
     EXPECT_FALSE(
-        Arabic::is_letter(reinterpret_cast<const unsigned char*>(utf8_of(outside).data())));
+        bytes::is_letter<Arabic>(reinterpret_cast<const unsigned char*>(utf8_of(outside).data())));
   for (const char32_t outside : {U'\u0964', U'\u0966', U'\u08FF', U'\u0980'})
-    EXPECT_FALSE(
-        Devanagari::is_letter(reinterpret_cast<const unsigned char*>(utf8_of(outside).data())));
+    EXPECT_FALSE(bytes::is_letter<Devanagari>(
+        reinterpret_cast<const unsigned char*>(utf8_of(outside).data())));
   for (const char32_t outside : {U'\u05CF', U'\u05EB', U'\u05BE'})
     EXPECT_FALSE(
-        Hebrew::is_letter(reinterpret_cast<const unsigned char*>(utf8_of(outside).data())));
+        bytes::is_letter<Hebrew>(reinterpret_cast<const unsigned char*>(utf8_of(outside).data())));
 }
 
 // The blocks take a code point just when it is one of the run's, and a
@@ -164,12 +166,14 @@ TEST(LineBreakByBytes, ScriptWordsTakeWhatTheTestsSay) {
 TEST(LineBreakByBytes, WordStartsReachTheEndsOfTheirRanges) {
   using namespace brenlow::unicode::line_break;
   for (const char32_t cp : {U'\u0904', U'\u0939', U'\u0958', U'\u0961'})
-    EXPECT_TRUE(
-        Devanagari::is_word_start(reinterpret_cast<const unsigned char*>(utf8_of(cp).data())));
+    EXPECT_TRUE(bytes::is_word_start<Devanagari>(
+        reinterpret_cast<const unsigned char*>(utf8_of(cp).data())));
   for (const char32_t cp : {U'\u0620', U'\u064A', U'\u0680', U'\u06BF'})
-    EXPECT_TRUE(Arabic::is_word_start(reinterpret_cast<const unsigned char*>(utf8_of(cp).data())));
+    EXPECT_TRUE(
+        bytes::is_word_start<Arabic>(reinterpret_cast<const unsigned char*>(utf8_of(cp).data())));
   for (const char32_t cp : {U'\u05D0', U'\u05EA'})
-    EXPECT_TRUE(Hebrew::is_word_start(reinterpret_cast<const unsigned char*>(utf8_of(cp).data())));
+    EXPECT_TRUE(
+        bytes::is_word_start<Hebrew>(reinterpret_cast<const unsigned char*>(utf8_of(cp).data())));
 }
 
 // A run stops at the first code point that is not one of its letters,

@@ -107,45 +107,15 @@ inline WindowBreaks LineBreaker::from_window(const unsigned char* stop) noexcept
     return false;
   }
   if (counts_ != nullptr) ++counts_->looked_back;
-  const unsigned char* const known = pos_;
-  const State known_state = state_;
   const Scan scan{begin_, end_, begin_ + limit + 1};  // limit < the text's size
   // What the prose window still holds lies before pos_, within the limit.
   const WindowBreaks left = from_window(scan.stop);
-  const unsigned char* top = begin_ + limit;
-  while (utf8::is_continuation(*top))
-    --top;
-  KnownState at = known_state_before(top, known, known_state);
-  const unsigned char* p = at.from;
-  State s = at.state;
-  const unsigned char* noted = nullptr;
-  Progress taken{p, s, nullptr, nullptr, false};
-  while (taken.beyond == nullptr && p < end_) {
-    if (s == plain_state(C::AL) && end_ - p >= 3 && Devanagari::is_letter(p)) {
-      // Devanagari letters and marks keep the state of a letter.
-      do {
-        p += 3;
-      } while (end_ - p >= 3 && Devanagari::is_letter(p));
-      continue;
-    }
-    if ((kQuietAscii[*p] || prose::is_letter_lead(*p)) && is_quiet_state(s)) {
-      // Letters and digits after one of them: no break.
-      p = skip_word_letters(p, end_);
-      s = kSynchronised[static_cast<int>(word_letter_class(p[-1]))];
-      continue;
-    }
-    taken = general_step(scan, p, s);
-    p = taken.next;
-    s = taken.state;
-    if (taken.noted != nullptr) noted = taken.noted;
-  }
-  pos_ = p;
-  state_ = s;
-  look_back_from_ = counts_ != nullptr ? 0 : static_cast<std::size_t>(p - begin_) + kLookBackFrom;
-  if (noted == nullptr && at.sync != nullptr) {
-    noted = last_break_back_from(at.sync, known, known_state, end_);
-  }
-  if (noted == nullptr) noted = left.noted;
+  const LookedBack taken = line_break::look_back(scan, pos_, state_);
+  pos_ = taken.next;
+  state_ = taken.state;
+  look_back_from_ =
+      counts_ != nullptr ? 0 : static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom;
+  const unsigned char* const noted = taken.noted != nullptr ? taken.noted : left.noted;
   if (noted != nullptr) last = static_cast<std::size_t>(noted - begin_);
   if (taken.beyond != nullptr) {
     out = {static_cast<std::size_t>(taken.beyond - begin_), taken.mandatory};

@@ -12,7 +12,6 @@
 #include "unicode/data/line_break_by_bytes.h"
 #include "unicode/line_break/fast/letters/ascii_letters.h"
 #include "unicode/line_break/fast/letters/script_words.h"
-#include "unicode/line_break/fast/prose/ascii_prose.h"
 #include "unicode/line_break/state_table.h"
 #include "unicode/line_break/walk.h"
 

@@ -9,10 +9,10 @@
 // is mandatory (LB5).
 #pragma once
 
-#include "unicode/line_break/fast/letters/script_letters.h"
-#include "unicode/line_break/scan.h"
-
 #include "support/simd/sse2.h"
+#include "support/utf8.h"
+#include "unicode/line_break/byte_sets.h"
+#include "unicode/line_break/scan.h"
 
 namespace brenlow::unicode::line_break {
 
@@ -29,23 +29,32 @@ struct WordsTaken {
 // neither, and letters one by one where no block fits; or stops once it
 // has taken the letter after the first break beyond the limit. Leaves the
 // state it was entered in.
+// The scripts' letters, marks and word starts are byte sets
+// (unicode/line_break/byte_sets.h), proven in byte_claims.cpp.
+using bytes::Arabic;
+using bytes::Devanagari;
+using bytes::Hebrew;
+
 template <class Script>
 inline WordsTaken script_words(const Scan& scan, const unsigned char* p,
                                const unsigned char* noted) noexcept {
 #if defined(__SSE2__)
   namespace sse2 = simd::sse2;
+  using V = sse2::Vector;
   constexpr int kLength = Script::kLength;
   // A block reads the bytes of a word start after a space in its last byte.
   while (scan.end - p >= 16 + kLength) {
     sse2::Bytes at[kLength + 1];
     for (int i = 0; i <= kLength; ++i)
       at[i] = sse2::load(p + i);
-    const sse2::Bytes letter = words::letters(Script{}, at);
+    const sse2::Bytes letter = bytes::starts<Script::kLetters, V>(at);
     // The spaces and line feeds before a word start.
     const sse2::Bytes line_feed = sse2::is(at[0], '\n');
     const sse2::Bytes space = sse2::both(sse2::either(sse2::is(at[0], ' '), line_feed),
-                                         words::word_starts(Script{}, at + 1));
-    const sse2::Bytes good = sse2::either(sse2::either(words::continuation(at), letter), space);
+                                         bytes::starts<Script::kWordStarts, V>(at + 1));
+    const sse2::Bytes continuation =
+        sse2::equal(sse2::both(at[0], sse2::all(0xC0)), sse2::all(0x80));
+    const sse2::Bytes good = sse2::either(sse2::either(continuation, letter), space);
     const unsigned others = ~sse2::top_bits(good) & 0xFFFFu;
     const int taken = others == 0 ? 16 : __builtin_ctz(others);
     // A break before the byte after each space taken; those from the stop
@@ -70,7 +79,7 @@ inline WordsTaken script_words(const Scan& scan, const unsigned char* p,
 #endif
   // Too few bytes left for a block, or no SSE2: the letters and marks one
   // by one.
-  while (scan.end - p >= Script::kLength && Script::is_letter(p))
+  while (scan.end - p >= Script::kLength && bytes::is_letter<Script>(p))
     p += Script::kLength;
   return {p, noted, nullptr};
 }

@@ -8,6 +8,7 @@
 
 #include <type_traits>
 
+#include "unicode/line_break/byte_sets.h"
 #include "unicode/line_break/fast/prose/ascii_prose.h"
 #include "unicode/line_break/fast/prose/prose_nibbles.h"
 
@@ -243,21 +244,15 @@ struct Classifier {
 
   static Sequences sequences_in(typename Vector::Bytes v) noexcept {
     using V = Vector;
-    const auto is = [v](int c) { return V::equal(v, V::all(c)); };
-    // Bytes first..first+count-1, moved to the bottom of the signed range.
-    const auto in = [v](int first, int count) {
-      return V::greater(V::all(0x80 + count), V::add(v, V::all(0x80 - first)));
-    };
+    namespace bytes = line_break::bytes;
     constexpr Bits kFirstBytes = (Bits{1} << kWidth) - 1;
     // 80..BF are the signed bytes below C0.
     const Bits continuation = V::bits(V::greater(V::all(0xC0), v));
-    // A curly quote's last byte is one of 98 99 9C 9D, which alone give 9D
-    // with bits 0 and 2 set.
-    const Bits quotes = V::bits(is(0xE2)) & V::bits(is(0x80)) >> 1 &
-                        V::bits(V::equal(V::either(v, V::all(5)), V::all(0x9D))) >> 2;
-    const Bits two_bytes = V::bits(V::either(V::either(in(0xC3, 8), in(0xCE, 4)), in(0xD3, 3)));
-    const Bits extended = V::bits(is(0xE1)) & V::bits(in(0xB8, 4)) >> 1;
-    return {quotes, (two_bytes & kFirstBytes >> 1) | (extended & kFirstBytes >> 2), continuation};
+    const Bits quotes = bytes::start_bits<bytes::kCurlyQuotes, V>(v);
+    // A two-byte letter needs its second byte in the chunk.
+    const Bits two_bytes = bytes::start_bits<bytes::kLetterLeads, V>(v) & kFirstBytes >> 1;
+    const Bits extended = bytes::start_bits<bytes::kExtendedLetters, V>(v) & kFirstBytes >> 2;
+    return {quotes, two_bytes | extended, continuation};
   }
 };
 

@@ -9,16 +9,7 @@
 
 namespace brenlow::unicode::prose {
 
-struct Sse2Vector {
-  using Bytes = simd::sse2::Bytes;
-  static constexpr int kWidth = simd::sse2::kWidth;
-
-  static Bytes load(const unsigned char* p) noexcept { return simd::sse2::load(p); }
-  static Bytes all(int byte) noexcept { return simd::sse2::all(byte); }
-  static Bytes equal(Bytes a, Bytes b) noexcept { return simd::sse2::equal(a, b); }
-  static Bytes greater(Bytes a, Bytes b) noexcept { return simd::sse2::greater(a, b); }  // signed
-  static Bytes add(Bytes a, Bytes b) noexcept { return simd::sse2::add(a, b); }
-  static Bytes either(Bytes a, Bytes b) noexcept { return simd::sse2::either(a, b); }
+struct Sse2Vector : simd::sse2::Vector {
   // Bit i set when byte i has its top bit set.
   static Bits bits(Bytes a) noexcept { return static_cast<Bits>(simd::sse2::top_bits(a)); }
   // No byte shuffle before SSSE3: the masks come from compares.

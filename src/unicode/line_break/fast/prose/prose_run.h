@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "unicode/line_break/byte_sets.h"
 #include "unicode/line_break/fast/prose/prose_chunks.h"
 #include "unicode/line_break/fast/prose/prose_classify_sse2.h"
 #include "unicode/line_break/fast/prose/prose_tables.h"
@@ -30,8 +31,8 @@ inline const unsigned char* not_prose_at(const unsigned char* p) noexcept {
   const std::uint64_t high = word & 0x8080808080808080u;
   if (high == 0) return nullptr;
   const unsigned char* const first = p + __builtin_ctzll(high) / 8;  // little-endian
-  const bool may_be_prose = *first == 0xE2 || prose::is_letter_lead(*first) ||
-                            prose::is_extended_letter(first[0], first[1]);
+  const bool may_be_prose = *first == 0xE2 || bytes::kTable<bytes::kLetterLeads>[*first] ||
+                            bytes::contains<bytes::kExtendedLetters>(first);
   return may_be_prose ? nullptr : first;
 }
 
@@ -42,7 +43,7 @@ constexpr bool prose_chunks_may_start_in(State s) {
   return kProse.start[s].allowed;
 }
 constexpr bool prose_chunks_may_start_at(unsigned char lead) {
-  return lead < 0x80 || prose::is_letter_lead(lead) || lead == 0xE1;
+  return lead < 0x80 || bytes::kTable<bytes::kLetterLeads>[lead] || lead == 0xE1;
 }
 
 // Whether the prose chunks may start from state `s` at `p`.
