@@ -5,6 +5,7 @@
 // the position where the breaker's state is known.
 #pragma once
 
+#include "support/simd/sse2.h"
 #include "support/utf8.h"
 #include "unicode/data/line_break_by_bytes.h"
 #include "unicode/line_break/byte_sets.h"
@@ -21,21 +22,46 @@ namespace brenlow::unicode::line_break {
 // letters of Latin Extended Additional and the letters and marks of
 // Devanagari. None breaks, and each leaves the plain state of its class, a
 // mark the state before it.
+// The length of the code point at `p` when it is of a word run, else 0.
+inline int word_run_length(const unsigned char* p, const unsigned char* end) noexcept {
+  const unsigned char lead = *p;
+  if (bytes::kTable<bytes::kQuietAscii>[lead]) return 1;
+  if (bytes::kTable<bytes::kLetterLeads>[lead]) return 2;
+  if ((lead == 0xE0 || lead == 0xE1) && end - p >= 3 &&
+      (bytes::contains<bytes::kDevanagariLetters>(p) ||
+       bytes::contains<bytes::kExtendedLetters>(p))) {
+    return 3;
+  }
+  return 0;
+}
+
 inline const unsigned char* skip_word_run(const unsigned char* p,
                                           const unsigned char* end) noexcept {
-  while (p < end) {
-    const unsigned char lead = *p;
-    if (bytes::kTable<bytes::kQuietAscii>[lead]) {
+#if defined(__SSE2__)
+  // 16 bytes at a time, the first that ends the run found with a bit scan
+  // rather than a branch a byte: a byte ends it when it is neither quiet
+  // ASCII, nor the first byte of a letter of the run, nor a continuation
+  // byte (which, from a code point's start, belongs to a letter taken).
+  using V = simd::sse2::Vector;
+  while (end - p >= 16 + 2) {
+    const V::Bytes at[3] = {V::load(p), V::load(p + 1), V::load(p + 2)};
+    const V::Bytes continuation = V::greater(V::all(0xC0), at[0]);  // 80..BF
+    const V::Bytes word =
+        V::either(V::either(bytes::starts<bytes::kQuietAscii, V>(at),
+                            bytes::starts<bytes::kLetterLeads, V>(at)),
+                  V::either(V::either(continuation, bytes::starts<bytes::kExtendedLetters, V>(at)),
+                            bytes::starts<bytes::kDevanagariLetters, V>(at)));
+    const unsigned others = ~V::bits(word) & 0xFFFFu;
+    if (others != 0) return p + __builtin_ctz(others);
+    p += 16;
+    while (utf8::is_continuation(*p))
       ++p;
-    } else if (bytes::kTable<bytes::kLetterLeads>[lead]) {
-      p += 2;
-    } else if ((lead == 0xE0 || lead == 0xE1) && end - p >= 3 &&
-               (bytes::contains<bytes::kDevanagariLetters>(p) ||
-                bytes::contains<bytes::kExtendedLetters>(p))) {
-      p += 3;
-    } else {
-      break;
-    }
+  }
+#endif
+  while (p < end) {
+    const int length = word_run_length(p, end);
+    if (length == 0) break;
+    p += length;
   }
   return p;
 }
@@ -61,6 +87,25 @@ constexpr C word_letter_class(unsigned char byte) noexcept {
 // `top`, no further back than `floor` (a code point boundary).
 inline const unsigned char* word_letters_start(const unsigned char* top,
                                                const unsigned char* floor) noexcept {
+#if defined(__SSE2__)
+  // 16 bytes at a time, as skip_word_run() does: a continuation byte is a
+  // letter's when a letter lead comes before it.
+  using V = simd::sse2::Vector;
+  while (top - floor >= 16) {
+    const V::Bytes v = V::load(top - 16);
+    const unsigned leads = V::bits(bytes::starts<bytes::kLetterLeads, V>(&v));
+    const unsigned continuations = V::bits(V::greater(V::all(0xC0), v));
+    const unsigned word =
+        V::bits(bytes::starts<bytes::kQuietAscii, V>(&v)) | leads | (continuations & leads << 1);
+    const unsigned others = ~word & 0xFFFFu;
+    // Unless the run may go on before these bytes: all are of it, or only
+    // a continuation byte at the start is not.
+    if (others > 1 || (others == 1 && (continuations & 1) == 0)) {
+      return top - 16 + (32 - __builtin_clz(others));
+    }
+    top -= others == 0 ? 16 : 15;
+  }
+#endif
   while (top > floor) {
     const unsigned char byte = top[-1];
     if (bytes::kTable<bytes::kQuietAscii>[byte]) {
@@ -252,12 +297,11 @@ struct LookedBack {
   const unsigned char* noted = nullptr;
   Progress taken{p, s, nullptr, nullptr, false};
   while (taken.beyond == nullptr && p < end) {
-    if (is_quiet_state(s)) {
-      if (const unsigned char* const run = skip_word_run(p, end); run != p) {
-        s = state_after_word_run(p, run, s);
-        p = run;
-        continue;
-      }
+    if (is_quiet_state(s) && word_run_length(p, end) != 0) {
+      const unsigned char* const run = skip_word_run(p, end);
+      s = state_after_word_run(p, run, s);
+      p = run;
+      continue;
     }
     taken = general_step(scan, p, s);
     p = taken.next;
