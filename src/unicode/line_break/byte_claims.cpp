@@ -66,7 +66,8 @@ constexpr bool table_is_the_rows() {
   }
   return true;
 }
-static_assert(table_is_the_rows<bytes::kQuietAscii>() && table_is_the_rows<bytes::kLetterLeads>());
+static_assert(table_is_the_rows<bytes::kQuietAscii>() && table_is_the_rows<bytes::kLetterLeads>() &&
+              table_is_the_rows<bytes::kAsciiLetters>());
 
 // The prose chunks (fast/prose/) take the letters of more bytes as 'a' and
 // the curly quotes as '"', in every state.
@@ -77,23 +78,30 @@ static_assert(every_sequence_taken(in<bytes::kExtendedLetters>, is(C::AL)));
 static_assert(every_sequence_taken(in<bytes::kCurlyQuotes>, is(C::QU)));
 
 // The look-back (look_back.h) passes a word run after a letter or a digit:
-// no break before any of its code points, and the plain state of its class
-// after it, or for a mark the state before it, from each state it passes
-// them in.
-constexpr bool in_a_word_run(C c) {
+// no break before its first code point, which leads to the plain state of
+// AL, and none before the others, which keep it; and backwards, no break
+// inside a run of quiet ASCII and two-byte letters, of the classes AL and
+// NU, which synchronise.
+constexpr bool starts_a_word_run(C c) {
   for (const C before : {C::AL, C::NU}) {
     const State s = kSynchronised[static_cast<int>(before)];
-    const Transition t = transition(s, c);
-    if (!is_quiet_state(s) || step_of(t) != Step::kNone) return false;
-    if (next_state(t) != (c == C::CM ? s : plain_state(c))) return false;
+    if (!is_quiet_state(s) || transition(s, c) != plain_state(C::AL)) return false;
   }
-  return c == C::AL || c == C::NU || c == C::CM;
+  return true;
 }
+constexpr auto keeps_a_word_run = [](C c) {
+  return transition(plain_state(C::AL), c) == plain_state(C::AL);
+};
 static_assert(every_sequence_taken(in<bytes::kQuietAscii>, [](C c) { return quiet_class(c); }));
-static_assert(every_sequence_taken(in<bytes::kQuietAscii>, in_a_word_run));
-static_assert(every_sequence_taken(in<bytes::kLetterLeads>, in_a_word_run));
-static_assert(every_sequence_taken(in<bytes::kExtendedLetters>, in_a_word_run));
-static_assert(every_sequence_taken(in<bytes::kDevanagariLetters>, in_a_word_run));
+static_assert(every_sequence_taken(in<bytes::kLetterLeads>, [](C c) { return quiet_class(c); }));
+static_assert(every_sequence_taken(in<bytes::kAsciiLetters>, starts_a_word_run));
+static_assert(every_sequence_taken(in<bytes::kLetterLeads>, starts_a_word_run));
+static_assert(every_sequence_taken(in<bytes::kExtendedLetters>, starts_a_word_run));
+static_assert(every_sequence_taken(in<bytes::kDevanagariWordStarts>, starts_a_word_run));
+static_assert(every_sequence_taken(in<bytes::kAsciiLetters>, keeps_a_word_run));
+static_assert(every_sequence_taken(in<bytes::kLetterLeads>, keeps_a_word_run));
+static_assert(every_sequence_taken(in<bytes::kExtendedLetters>, keeps_a_word_run));
+static_assert(every_sequence_taken(in<bytes::kDevanagariLetters>, keeps_a_word_run));
 
 // Looking back over a Devanagari word, the look-back takes the state after
 // its first letter that may start a word as the plain state of AL: they are

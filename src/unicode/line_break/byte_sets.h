@@ -29,6 +29,7 @@ struct Row {
 // ASCII letters and digits (AL, NU): after one of them the next neither
 // breaks nor leaves a state other than its own class's.
 inline constexpr Row kQuietAscii[] = {{1, {{'0', '9'}}}, {1, {{'A', 'Z'}}}, {1, {{'a', 'z'}}}};
+inline constexpr Row kAsciiLetters[] = {{1, {{'A', 'Z'}}}, {1, {{'a', 'z'}}}};
 // The leads of two-byte sequences whose 64 code points are all AL: Latin with
 // diacritics (U+00C0..U+02BF), Greek and Cyrillic (U+0380..U+047F), Cyrillic
 // and Armenian (U+04C0..U+057F; D2 holds the Cyrillic marks U+0483..U+0489).

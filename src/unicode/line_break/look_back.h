@@ -16,38 +16,42 @@
 
 namespace brenlow::unicode::line_break {
 
-// A word run: the letters and digits the look-back passes by their bytes
-// after a letter or digit (byte_claims.cpp): quiet ASCII, the two-byte
-// letters under the leads that hold only AL, and, forwards, the three-byte
-// letters of Latin Extended Additional and the letters and marks of
-// Devanagari. None breaks, and each leaves the plain state of its class, a
-// mark the state before it.
-// The length of the code point at `p` when it is of a word run, else 0.
-inline int word_run_length(const unsigned char* p, const unsigned char* end) noexcept {
+// A word run: the letters the look-back passes by their bytes after a
+// letter or digit (byte_claims.cpp): ASCII letters, the two-byte letters
+// under the leads that hold only AL, the three-byte letters of Latin
+// Extended Additional, and the letters and marks of Devanagari, begun by a
+// letter that is no mark. None breaks, and the plain state of AL follows:
+// the first letter leads there, and the others keep it.
+//
+// The length of the code point at `p` when a word run may start there,
+// else 0.
+inline int word_run_start(const unsigned char* p, const unsigned char* end) noexcept {
   const unsigned char lead = *p;
-  if (bytes::kTable<bytes::kQuietAscii>[lead]) return 1;
+  if (bytes::kTable<bytes::kAsciiLetters>[lead]) return 1;
   if (bytes::kTable<bytes::kLetterLeads>[lead]) return 2;
   if ((lead == 0xE0 || lead == 0xE1) && end - p >= 3 &&
-      (bytes::contains<bytes::kDevanagariLetters>(p) ||
+      (bytes::contains<bytes::kDevanagariWordStarts>(p) ||
        bytes::contains<bytes::kExtendedLetters>(p))) {
     return 3;
   }
   return 0;
 }
 
+// The end of the word run whose first code point starts at `p`.
 inline const unsigned char* skip_word_run(const unsigned char* p,
                                           const unsigned char* end) noexcept {
 #if defined(__SSE2__)
   // 16 bytes at a time, the first that ends the run found with a bit scan
-  // rather than a branch a byte: a byte ends it when it is neither quiet
-  // ASCII, nor the first byte of a letter of the run, nor a continuation
-  // byte (which, from a code point's start, belongs to a letter taken).
+  // rather than a branch a byte: a byte ends it when it is neither an ASCII
+  // letter, nor the first byte of a letter or mark of the run, nor a
+  // continuation byte (which, from a code point's start, belongs to one
+  // taken).
   using V = simd::sse2::Vector;
   while (end - p >= 16 + 2) {
     const V::Bytes at[3] = {V::load(p), V::load(p + 1), V::load(p + 2)};
     const V::Bytes continuation = V::greater(V::all(0xC0), at[0]);  // 80..BF
     const V::Bytes word =
-        V::either(V::either(bytes::starts<bytes::kQuietAscii, V>(at),
+        V::either(V::either(bytes::starts<bytes::kAsciiLetters, V>(at),
                             bytes::starts<bytes::kLetterLeads, V>(at)),
                   V::either(V::either(continuation, bytes::starts<bytes::kExtendedLetters, V>(at)),
                             bytes::starts<bytes::kDevanagariLetters, V>(at)));
@@ -59,23 +63,20 @@ inline const unsigned char* skip_word_run(const unsigned char* p,
   }
 #endif
   while (p < end) {
-    const int length = word_run_length(p, end);
-    if (length == 0) break;
-    p += length;
+    const unsigned char lead = *p;
+    if (bytes::kTable<bytes::kAsciiLetters>[lead]) {
+      ++p;
+    } else if (bytes::kTable<bytes::kLetterLeads>[lead]) {
+      p += 2;
+    } else if ((lead == 0xE0 || lead == 0xE1) && end - p >= 3 &&
+               (bytes::contains<bytes::kDevanagariLetters>(p) ||
+                bytes::contains<bytes::kExtendedLetters>(p))) {
+      p += 3;
+    } else {
+      break;
+    }
   }
   return p;
-}
-
-// The state after the word run from `start` to `p`, entered in the quiet
-// state `s`: that of its last code point but the marks, or `s`.
-inline State state_after_word_run(const unsigned char* start, const unsigned char* p,
-                                  State s) noexcept {
-  if (p[-1] < 0x80) return plain_state(kAsciiLineBreakClasses[p[-1]]);
-  // A lead byte three back starts the last code point (of three bytes).
-  while (p - start >= 3 && p[-3] >= 0xE0 && line_break_class_of_three_bytes(p - 3) == C::CM)
-    p -= 3;
-  if (p == start) return s;
-  return p[-1] < 0x80 ? plain_state(kAsciiLineBreakClasses[p[-1]]) : plain_state(C::AL);
 }
 
 // The class of such a letter or digit, by its first or last byte.
@@ -297,10 +298,9 @@ struct LookedBack {
   const unsigned char* noted = nullptr;
   Progress taken{p, s, nullptr, nullptr, false};
   while (taken.beyond == nullptr && p < end) {
-    if (is_quiet_state(s) && word_run_length(p, end) != 0) {
-      const unsigned char* const run = skip_word_run(p, end);
-      s = state_after_word_run(p, run, s);
-      p = run;
+    if (is_quiet_state(s) && word_run_start(p, end) != 0) {
+      p = skip_word_run(p, end);
+      s = plain_state(C::AL);
       continue;
     }
     taken = general_step(scan, p, s);
