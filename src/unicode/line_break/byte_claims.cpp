@@ -116,8 +116,8 @@ static_assert(every_sequence_taken(in<bytes::kDevanagariWordStarts>, is(C::AL)))
 // again.
 template <class Script>
 constexpr bool script_words_hold() {
-  const State letters = plain_state(Script::kClass);
-  const auto keeps = [letters](C c) { return transition(letters, c) == letters; };
+  constexpr State letters = plain_state(Script::kClass);
+  const auto keeps = [](C c) { return transition(letters, c) == letters; };
   if (!every_sequence_taken(in<Script::kLetters>, keeps)) return false;
   for (const C between : {C::SP, C::LF}) {
     const Transition gap = transition(letters, between);

@@ -28,7 +28,8 @@ static_assert(std::is_same_v<State, std::uint16_t> && kStartState == 0);
 // by about 1.2 times, and 64 loses some of that), and at the end.
 inline constexpr std::size_t kLookBackFrom = 32;
 
-LineBreaker::LineBreaker(std::string_view text) noexcept
+template <class Counts>
+BasicLineBreaker<Counts>::BasicLineBreaker(std::string_view text) noexcept
     : begin_(reinterpret_cast<const unsigned char*>(text.data())),
       end_(begin_ + text.size()),
       pos_(begin_),
@@ -38,22 +39,12 @@ LineBreaker::LineBreaker(std::string_view text) noexcept
 #endif
 }
 
-void LineBreaker::count_paths(PathCounts* counts) noexcept {
-  counts_ = counts;
-  look_back_from_ = counts != nullptr ? 0 : static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom;
-}
-
-bool LineBreaker::next(BreakOpportunity& out) noexcept {
-  std::size_t ignored;
-  return next_beyond(0, ignored, out);
-}
-
 namespace {
 
 // The paths that may take the code point at a position: those whose entry
 // conditions its first byte and the state there both meet, as each path
 // states them. The general step takes what they do not.
-enum Path : std::uint8_t {
+enum PathBit : std::uint8_t {
   kProseChunks = 1,
   kLetterWords = 2,
   kCjkRuns = 4,
@@ -85,15 +76,17 @@ constexpr Paths kPaths = make_paths();
 
 }  // namespace
 
-inline WindowBreaks LineBreaker::from_window(const unsigned char* stop) noexcept {
+template <class Counts>
+inline WindowBreaks BasicLineBreaker<Counts>::from_window(const unsigned char* stop) noexcept {
   if (window_from_ == window_end_) return {nullptr, nullptr, false};
   const WindowBreaks found = window_breaks(window_, window_from_, window_end_, stop);
   window_from_ = found.beyond != nullptr ? found.beyond + 1 : window_end_;
   return found;
 }
 
-[[gnu::noinline]] bool LineBreaker::look_back(std::size_t limit, std::size_t& last,
-                                              BreakOpportunity& out) noexcept {
+template <class Counts>
+[[gnu::noinline]] bool BasicLineBreaker<Counts>::look_back(std::size_t limit, std::size_t& last,
+                                                           BreakOpportunity& out) noexcept {
   const auto size = static_cast<std::size_t>(end_ - begin_);
   if (limit >= size) {
     // The rest fits: whatever lies before the end, the end (LB3) is the last
@@ -106,15 +99,14 @@ inline WindowBreaks LineBreaker::from_window(const unsigned char* stop) noexcept
     last = size;
     return false;
   }
-  if (counts_ != nullptr) ++counts_->looked_back;
+  counts_.looked_back();
   const Scan scan{begin_, end_, begin_ + limit + 1};  // limit < the text's size
   // What the prose window still holds lies before pos_, within the limit.
   const WindowBreaks left = from_window(scan.stop);
   const LookedBack taken = line_break::look_back(scan, pos_, state_);
   pos_ = taken.next;
   state_ = taken.state;
-  look_back_from_ =
-      counts_ != nullptr ? 0 : static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom;
+  look_back_from_ = static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom;
   const unsigned char* const noted = taken.noted != nullptr ? taken.noted : left.noted;
   if (noted != nullptr) last = static_cast<std::size_t>(noted - begin_);
   if (taken.beyond != nullptr) {
@@ -131,9 +123,11 @@ inline WindowBreaks LineBreaker::from_window(const unsigned char* stop) noexcept
 // position the path that its byte and the state call for, the general step
 // when none does. Opportunities up to `limit` are only noted, so that a
 // caller looking for the last one that fits is not called back for each.
-template <bool kCounting>
-[[gnu::always_inline]] inline bool LineBreaker::walk(std::size_t limit, std::size_t& last,
-                                                     BreakOpportunity& out) noexcept {
+template <class Counts>
+bool BasicLineBreaker<Counts>::walk(std::size_t limit, std::size_t& last,
+                                    BreakOpportunity& out) noexcept {
+  constexpr bool kCounting = !std::is_same_v<Counts, NoCounts>;
+  counts_.walked();
   const Scan scan{begin_, end_, stop_for(begin_, end_, limit)};
   const WindowBreaks left = from_window(scan.stop);
   const unsigned char* noted = left.noted;
@@ -146,7 +140,7 @@ template <bool kCounting>
   while (beyond == nullptr && p < end_) {
     const unsigned paths = kPaths.by_state[s] & kPaths.by_lead[*p];
     Progress taken{p, s, nullptr, nullptr, false};  // nothing yet
-    [[maybe_unused]] PathCounts::Path took = PathCounts::kGeneralStep;
+    [[maybe_unused]] Path took = Path::kGeneralStep;
     if (paths != 0) {
       if ((paths & kProseChunks) != 0 && p >= chunks_from && prose_may_start(s, p, end_)) {
         const prose::Run run = prose_chunks(avx2_, end_, p, s, window_);
@@ -156,23 +150,23 @@ template <bool kCounting>
           window_end_ = run.next;
           const WindowBreaks found = from_window(scan.stop);
           taken = {run.next, run.state, found.noted, found.beyond, found.mandatory};
-          if constexpr (kCounting) took = PathCounts::kProseChunks;
+          if constexpr (kCounting) took = Path::kProseChunks;
         }
       }
       if (taken.next == p && (paths & kLetterWords) != 0) {
         taken = letter_words(scan, p, s);
-        if constexpr (kCounting) took = PathCounts::kLetterWords;
+        if constexpr (kCounting) took = Path::kLetterWords;
       }
       if (taken.next == p && (paths & kCjkRuns) != 0) {
         taken = cjk_run(scan, p, s);
-        if constexpr (kCounting) took = PathCounts::kCjkRuns;
+        if constexpr (kCounting) took = Path::kCjkRuns;
       }
     }
     if (taken.next == p) {
       taken = general_step(scan, p, s);
-      if constexpr (kCounting) took = PathCounts::kGeneralStep;
+      if constexpr (kCounting) took = Path::kGeneralStep;
     }
-    if constexpr (kCounting) counts_->bytes[took] += static_cast<std::size_t>(taken.next - p);
+    if constexpr (kCounting) counts_.took(took, static_cast<std::size_t>(taken.next - p));
     p = taken.next;
     s = taken.state;
     if (taken.noted != nullptr) noted = taken.noted;
@@ -181,7 +175,7 @@ template <bool kCounting>
   }
   pos_ = p;
   state_ = s;
-  if constexpr (!kCounting) look_back_from_ = static_cast<std::size_t>(p - begin_) + kLookBackFrom;
+  look_back_from_ = static_cast<std::size_t>(p - begin_) + kLookBackFrom;
   if (noted != nullptr) last = static_cast<std::size_t>(noted - begin_);
   if (beyond != nullptr) {
     out = {static_cast<std::size_t>(beyond - begin_), mandatory};
@@ -199,16 +193,12 @@ template <bool kCounting>
   return true;
 }
 
-bool LineBreaker::walk_or_look_back(std::size_t limit, std::size_t& last,
-                                    BreakOpportunity& out) noexcept {
-  // A limit far ahead, or at or past the end: no need to walk up to it.
-  if (limit >= look_back_from_) {
-    if (counts_ == nullptr || limit >= static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom) {
-      return look_back(limit, last, out);
-    }
-    return walk<true>(limit, last, out);
-  }
-  return walk<false>(limit, last, out);
-}
+// The library's breaker; the one that counts is instantiated by the test
+// that counts, which compiles this file again.
+#if defined(BRENLOW_LINE_BREAKER_COUNTS)
+template class BasicLineBreaker<BRENLOW_LINE_BREAKER_COUNTS>;
+#else
+template class BasicLineBreaker<NoCounts>;
+#endif
 
 }  // namespace brenlow::unicode
