@@ -1,7 +1,8 @@
 // measure() 32 bytes at a time. The bytes up to the first aligned block are
 // checked a sequence at a time (utf8_scalar.h); then each aligned block is
-// read whole: one of ASCII alone, without a NUL, needs only a look at
-// whether the block before left a sequence open; any other is checked with
+// read whole, and from the first group of four aligned blocks on four at a
+// time: a group of ASCII alone, without a NUL, needs only a look at whether
+// the block before left a sequence open; any other block is checked with
 // the lookups of utf8_lookup_tables.h, and looked at for a NUL in the same
 // test. The block that holds the NUL is finished a sequence at a time again,
 // so that nothing after the NUL is taken for text.
@@ -93,27 +94,51 @@ std::size_t finish(const unsigned char* begin, const unsigned char* block) noexc
 // From `block`, aligned, with `before` holding the bytes that come before
 // it, or as many of them as belong to the sequence that holds the last,
 // and zero bytes in front (ASCII: a sequence boundary).
+// Four blocks, aligned to their size, so that they too lie in one page.
+constexpr std::uintptr_t kGroupBytes = 4 * kBlockBytes;
+
 BRENLOW_READS_WHOLE_BLOCKS
 std::size_t check_blocks(const unsigned char* begin, const unsigned char* block,
                          Bytes before) noexcept {
   Bytes pending = goes_on(before);
-  for (;; block += kBlockBytes) {
-    const Bytes bytes = avx2::load_aligned(block);
-    if (avx2::top_bits(avx2::greater(bytes, avx2::zero())) == 0xFFFFFFFFu) {
-      // ASCII without a NUL: right unless a sequence was left open.
-      if (!avx2::none(pending)) return kMalformed;
-      before = bytes;
-      continue;
-    }
+  // Checks one block whole; false when the text ends in it or is malformed,
+  // with what measure() gives in `result`.
+  const auto checked = [&](Bytes bytes, const unsigned char* at, std::size_t& result) {
     const Bytes nul = avx2::equal(bytes, avx2::zero());
     const Bytes stops = avx2::either(flag_errors(before, bytes), nul);
     if (!avx2::none(stops)) {
       // What follows the NUL is no text, and may look malformed.
-      if (!avx2::none(nul)) return finish(begin, block);
-      return kMalformed;
+      result = !avx2::none(nul) ? finish(begin, at) : kMalformed;
+      return false;
     }
     pending = goes_on(bytes);
     before = bytes;
+    return true;
+  };
+  std::size_t result = kMalformed;
+  for (; (reinterpret_cast<std::uintptr_t>(block) & (kGroupBytes - 1)) != 0; block += kBlockBytes) {
+    if (!checked(avx2::load_aligned(block), block, result)) return result;
+  }
+  // Whether a group is ASCII alone is decided for four blocks at once: in
+  // text that mixes ASCII and other bytes, whether one block is ASCII is
+  // hard to predict, whether four are much less so.
+  for (;; block += kGroupBytes) {
+    const Bytes group[4] = {avx2::load_aligned(block), avx2::load_aligned(block + kBlockBytes),
+                            avx2::load_aligned(block + 2 * kBlockBytes),
+                            avx2::load_aligned(block + 3 * kBlockBytes)};
+    const Bytes zero = avx2::zero();
+    const Bytes ascii =
+        avx2::both(avx2::both(avx2::greater(group[0], zero), avx2::greater(group[1], zero)),
+                   avx2::both(avx2::greater(group[2], zero), avx2::greater(group[3], zero)));
+    if (avx2::top_bits(ascii) == 0xFFFFFFFFu) {
+      // ASCII without a NUL: right unless a sequence was left open.
+      if (!avx2::none(pending)) return kMalformed;
+      before = group[3];
+      continue;
+    }
+    for (int i = 0; i < 4; ++i) {
+      if (!checked(group[i], block + i * kBlockBytes, result)) return result;
+    }
   }
 }
 
