@@ -13,19 +13,22 @@ import argparse
 import json
 import sys
 
-# Throughput the library should reach against the peer, ours / ICU, by
-# width: English at width 80, every other text at width 80, every text at
-# widths 1000 and 20.
-GOAL_ENGLISH_80 = 20.0
+# Throughput the library should reach against the peer on the headline
+# texts, ours / ICU, by width: English at width 80, Thai at width 80 (the
+# peer uses a dictionary there), every other text at width 80, every text at
+# widths 1000 and 20. The warm rows have no goal.
+GOAL_ENGLISH_80 = 22.0
+GOAL_THAI_80 = 10.0
 GOAL_OTHER_80 = 12.0
-GOAL_ANY_1000 = 40.0
-GOAL_ANY_20 = 4.0
+GOAL_ANY_1000 = 50.0
+GOAL_ANY_20 = 4.5
 # ICU breaks Thai with a dictionary, the default rules don't: its ratio
 # compares different work.
 NOT_LIKE_FOR_LIKE = {"thai"}
 # Table order; names not listed follow in alphabetical order.
 CORPUS_ORDER = ["english", "japanese", "chinese", "korean", "thai", "arabic", "russian", "hindi",
-                "german", "greek", "hebrew", "vietnamese", "mixed"]
+                "german", "greek", "hebrew", "vietnamese", "mixed", "help", "manual", "code_cpp",
+                "code_python"]
 SHAPE_ORDER = ["prose_mixed", "no_break_ascii", "no_break_thai", "open_spaces", "combining_marks",
                "regional_indicators", "zwj_chain", "crlf", "space_runs", "mark_runs", "zwj_runs",
                "quote_bracket_spaces", "number_separators", "hebrew_hyphens", "width_0", "width_max"]
@@ -55,7 +58,7 @@ def load_runs(path):
 def goal(corpus, width):
     """The least ours / ICU ratio for a text at a width, or None."""
     if width == 80:
-        return GOAL_ENGLISH_80 if corpus == "english" else GOAL_OTHER_80
+        return {"english": GOAL_ENGLISH_80, "thai": GOAL_THAI_80}.get(corpus, GOAL_OTHER_80)
     if width == 1000:
         return GOAL_ANY_1000
     if width == 20:
@@ -67,11 +70,14 @@ def ns_per_byte(run):
     return run["cpu_time"] * TIME_UNITS[run.get("time_unit", "ns")] / run["bytes"]
 
 
-def throughput_table(runs, out):
+def throughput_table(runs, out, kind="", first=None):
+    """The rows wrap<kind>/<text>/<width> beside icu<kind>/... and
+    floor<kind>/...; goals only for the headline rows (no kind). `first`
+    maps a text to the share of it seen once."""
     corpora, widths = [], []
     for name in runs:
         parts = name.split("/")
-        if parts[0] == "wrap" and len(parts) == 3:
+        if parts[0] == "wrap" + kind and len(parts) == 3:
             if parts[1] not in corpora:
                 corpora.append(parts[1])
             if int(parts[2]) not in widths:
@@ -80,21 +86,28 @@ def throughput_table(runs, out):
     corpora = ordered(corpora, CORPUS_ORDER)
     if not corpora:
         return
-    out.append("| text | width | ours MiB/s | ours M lines/s | ICU MiB/s | ICU M lines/s | ours / ICU "
-               "| goal | floor MiB/s | ours / floor |")
-    out.append("|---|---:|---:|---:|---:|---:|---:|---|---:|---:|")
+    headline = kind == ""
+    seen_once = first is not None and headline
+    out.append("| text | " + ("seen once | " if seen_once else "") + "width | ours MiB/s "
+               "| ours M lines/s | ICU MiB/s | ICU M lines/s | ours / ICU " + ("| goal " if headline else "")
+               + "| floor MiB/s | ours / floor |")
+    out.append("|---|" + ("---:|" if seen_once else "") + "---:|---:|---:|---:|---:|---:|"
+               + ("---|" if headline else "") + "---:|---:|")
     met, missed = [], []
     for corpus in corpora:
         for width in widths:
-            ours = runs.get(f"wrap/{corpus}/{width}")
-            peer = runs.get(f"icu/{corpus}/{width}")
-            floor = runs.get(f"floor/{corpus}/{width}")
+            ours = runs.get(f"wrap{kind}/{corpus}/{width}")
+            peer = runs.get(f"icu{kind}/{corpus}/{width}")
+            floor = runs.get(f"floor{kind}/{corpus}/{width}")
             if ours is None:
                 continue
             mark = " \u2020" if corpus in NOT_LIKE_FOR_LIKE else ""
-            row = [corpus + mark, str(width), f"{ours['bytes_per_second'] / MIB:.1f}",
-                   f"{ours['lines_per_second'] / 1e6:.2f}"]
-            wanted = goal(corpus, width)
+            row = [corpus + mark]
+            if seen_once:
+                row.append(f"{100 * first[corpus]:.0f}%" if corpus in first else "")
+            row += [str(width), f"{ours['bytes_per_second'] / MIB:.1f}",
+                    f"{ours['lines_per_second'] / 1e6:.2f}"]
+            wanted = goal(corpus, width) if headline else None
             goal_cell = ""
             if peer is not None:
                 ratio = ours["bytes_per_second"] / peer["bytes_per_second"]
@@ -106,7 +119,8 @@ def throughput_table(runs, out):
                     (met if ok else missed).append(f"{corpus}/{width} {ratio:.2f}x")
             else:
                 row += ["", "", ""]
-            row.append(goal_cell)
+            if headline:
+                row.append(goal_cell)
             if floor is not None:
                 row += [f"{floor['bytes_per_second'] / MIB:.1f}",
                         f"{ours['bytes_per_second'] / floor['bytes_per_second']:.2f}"]
@@ -115,12 +129,15 @@ def throughput_table(runs, out):
             out.append("| " + " | ".join(row) + " |")
     out.append("")
     if met or missed:
-        out.append(f"Goals (width 80: English >= {GOAL_ENGLISH_80:g}x, every other text >= "
-                   f"{GOAL_OTHER_80:g}x; width 1000: every text >= {GOAL_ANY_1000:g}x; "
+        out.append(f"Goals (width 80: English >= {GOAL_ENGLISH_80:g}x, Thai >= {GOAL_THAI_80:g}x, "
+                   f"every other text >= {GOAL_OTHER_80:g}x; width 1000: every text >= "
+                   f"{GOAL_ANY_1000:g}x; "
                    f"width 20: every text >= {GOAL_ANY_20:g}x): "
                    f"**{len(met)} of {len(met) + len(missed)} met**"
                    + (f"; not met: {', '.join(missed)}." if missed else "."))
         out.append("")
+    if not headline:
+        return
     out.append("\u2020 ICU breaks Thai by dictionary (at word boundaries inside runs of letters); "
                "the library follows the default rules, which give no break inside a run of Thai letters, "
                "so the Thai ratio compares different work and is not like for like.")
@@ -210,6 +227,17 @@ def agreement_table(context, out):
         out.append("")
         out.append(f"Differing messages outside Thai and Devanagari, where ICU tailors on purpose "
                    f"(a dictionary for Thai line breaks, conjunct clusters for Devanagari): **{other}**.")
+    texts = {}
+    for key, value in context.items():
+        parts = key.split("/")
+        if parts[0] == "agreement_text" and len(parts) == 3:
+            texts.setdefault(parts[1], {})[int(parts[2])] = value
+    if texts:
+        out.append("")
+        out.append("The headline texts, whole: "
+                   + "; ".join(f"{name} " + ", ".join(f"width {w} {by_width[w]}" for w in sorted(by_width))
+                               for name, by_width in ((n, texts[n]) for n in ordered(texts, CORPUS_ORDER)))
+                   + ".")
     if shapes:
         out.append("")
         out.append("The linear-cost shapes at 64 KiB, whole text: "
@@ -239,12 +267,22 @@ def main():
     context, runs, medians, repetitions = load_runs(args.bench_json)
     out = []
     what = f"medians of {repetitions} repetitions" if medians else "single runs"
-    out.append(f"Throughput of `wrap` + `wrap_free` on 1 MiB of each text, beside the ICU peer and the "
-               f"copy floor ({what}, CPU time, "
+    first = {k.split("/", 1)[1]: float(v) for k, v in context.items() if k.startswith("text_first/")}
+    out.append(f"Throughput of `wrap` + `wrap_free` on each text, at least 1 MiB wrapped whole, beside "
+               f"the ICU peer and the copy floor ({what}, CPU time, "
                f"one run on {context.get('num_cpus', '?')} x {context.get('mhz_per_cpu', '?')} MHz; "
-               f"ICU {context.get('icu_version', '?')}):")
+               f"ICU {context.get('icu_version', '?')}; `seen once`: the share of the text that is "
+               f"not a repeat of an earlier part):")
     out.append("")
-    throughput_table(runs, out)
+    throughput_table(runs, out, first=first)
+    if any(name.startswith("wrap_warm/") for name in runs):
+        out.append("")
+        out.append("Warm: the same programs on a corpus file of about 40 KiB repeated to 1 MiB, so "
+                   "that every call sees the same text 25 times over and the processor learns its "
+                   "branches. These rows flatter the library and are no measure of its speed; they "
+                   "stay for comparison with the headline above:")
+        out.append("")
+        throughput_table(runs, out, kind="_warm")
     out.append("")
     out.append("Cost per byte across input sizes (CPU time of `wrap` + `wrap_free`, same run; the floor "
                "allocates, copies and frees the same lines):")

@@ -12,6 +12,23 @@
 
 namespace bench {
 
+namespace {
+
+// The bytes of the file at `path`; exits with a message naming `hint` when it
+// cannot be read or is empty.
+std::string read_file(const std::string& path, const char* hint) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  if (!file || text.str().empty()) {
+    std::fprintf(stderr, "cannot read %s%s\n", path.c_str(), hint);
+    std::exit(2);
+  }
+  return text.str();
+}
+
+}  // namespace
+
 const std::vector<std::string>& corpus_names() {
   static const std::vector<std::string> names = {
       "english", "japanese", "chinese", "korean", "thai",       "arabic", "russian",
@@ -25,14 +42,41 @@ const std::string& corpus(const std::string& name) {
   if (found != loaded.end()) return found->second;
   const char* dir = std::getenv("BRENLOW_BENCH_CORPUS");
   const std::string path = std::string(dir ? dir : BRENLOW_BENCH_CORPUS_DIR) + "/" + name + ".txt";
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (!file || text.str().empty()) {
-    std::fprintf(stderr, "cannot read %s (set BRENLOW_BENCH_CORPUS)\n", path.c_str());
+  return loaded.emplace(name, read_file(path, " (set BRENLOW_BENCH_CORPUS)")).first->second;
+}
+
+const std::vector<Text>& texts(const std::string& dir) {
+  static std::vector<Text> loaded;
+  if (!loaded.empty()) return loaded;
+  std::ifstream manifest(dir + "/texts.tsv");
+  if (!manifest) {
+    std::fprintf(stderr,
+                 "cannot read %s/texts.tsv: make the texts with "
+                 "python3 bench/make_texts.py --out %s\n",
+                 dir.c_str(), dir.c_str());
     std::exit(2);
   }
-  return loaded.emplace(name, text.str()).first->second;
+  std::string row;
+  std::getline(manifest, row);  // the column names
+  while (std::getline(manifest, row)) {
+    std::istringstream fields(row);
+    Text text;
+    std::string bytes;
+    std::string first;
+    if (!std::getline(fields, text.name, '\t') || !std::getline(fields, bytes, '\t') ||
+        !std::getline(fields, first, '\t')) {
+      std::fprintf(stderr, "%s/texts.tsv: bad row \"%s\"\n", dir.c_str(), row.c_str());
+      std::exit(2);
+    }
+    text.first = std::atof(first.c_str());
+    text.bytes = read_file(dir + "/" + text.name + ".txt", "");
+    loaded.push_back(std::move(text));
+  }
+  if (loaded.empty()) {
+    std::fprintf(stderr, "%s/texts.tsv lists no text\n", dir.c_str());
+    std::exit(2);
+  }
+  return loaded;
 }
 
 std::string repeat_to(std::string_view text, std::size_t size) {

@@ -1,5 +1,5 @@
-// Benchmark inputs: the committed corpus, repeated to a size, and the
-// adversarial shapes for the linear-cost runs.
+// Benchmark inputs: the texts made at bench time, the committed corpus
+// (repeated to a size), and the adversarial shapes for the linear-cost runs.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,18 @@ const std::vector<std::string>& corpus_names();
 // environment variable BRENLOW_BENCH_CORPUS, else the source tree). Exits
 // with a message when the file cannot be read.
 const std::string& corpus(const std::string& name);
+
+// A text that bench/make_texts.py made: at least 1 MiB that is not a small
+// text repeated.
+struct Text {
+  std::string name;
+  std::string bytes;
+  double first;  // the share of the bytes that are a first occurrence
+};
+
+// The texts in `dir` (written there by bench/make_texts.py), in the order of
+// its texts.tsv. Exits with a message when they cannot be read.
+const std::vector<Text>& texts(const std::string& dir);
 
 // `text` repeated and cut to `size` bytes, at a code point boundary at or
 // before `size` so that the result stays well-formed.

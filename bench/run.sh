@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release (build-bench/ unless BUILD_DIR is set),
-# runs them with repetitions and prints the performance tables as markdown:
-# throughput beside the ICU peer and the copy floor, cost per byte across
+# makes the texts they time (bench/make_texts.py), runs them with
+# repetitions and prints the performance tables as markdown: throughput
+# beside the ICU peer and the copy floor (drawn in throughput.png too),
+# then warm on a small text repeated, cost per byte across
 # sizes and shapes, peak heap of one call, and (when mingw-w64 and Wine are
 # there) the DLL under Wine beside the .so. Extra arguments go to the first
 # brenlow_bench run, e.g.
 #   bash bench/run.sh --benchmark_filter='^(wrap|icu)/'
-# The raw results stay in BUILD_DIR/bench-results/.
+# The raw results and the chart stay in BUILD_DIR/bench-results/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build-bench}
 repetitions=${BENCH_REPETITIONS:-9}
 min_time=${BENCH_MIN_TIME:-0.1}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENLOW_BUILD_BENCHMARKS=ON \
-  -DBRENLOW_BUILD_TESTS=OFF -DBRENLOW_BUILD_EXAMPLES=OFF >/dev/null
-cmake --build "$build" --target brenlow_bench brenlow_memory >/dev/null
+# shellcheck source=common.sh
+source "$root/bench/common.sh"
+bench_build brenlow_bench brenlow_memory
+# The headline texts, at least 1 MiB each (BENCH_TEXTS=0 keeps those made before).
+bench_texts
 
 results=$build/bench-results
 mkdir -p "$results"
@@ -45,6 +49,7 @@ fi
 "$build/bench/brenlow_memory" --json="$results/memory.json" >&2
 python3 "$root/bench/compare.py" "$results/bench.json" "${heap_kept[@]}" \
   --memory "$results/memory.json" | tee "$results/performance.md"
+bench_chart "$results/bench.json" "$results/throughput.png"
 
 # The DLL under Wine beside the .so (about a minute more): by default when
 # mingw-w64 and Wine are installed; BENCH_WINE=0 leaves it out, BENCH_WINE=1

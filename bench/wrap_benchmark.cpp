@@ -1,17 +1,26 @@
-// Throughput of wrap + wrap_free beside the ICU peer and the copy floor on
-// the corpus, and the cost per byte of the library and of the copy floor
-// across input sizes and adversarial shapes.
+// Throughput of wrap + wrap_free beside the ICU peer and the copy floor, and
+// the cost per byte of the library and of the copy floor across input sizes
+// and adversarial shapes.
 //
-//   brenlow_bench [benchmark flags] [--mismatch_examples=N]
+//   brenlow_bench [benchmark flags] [--texts=DIR] [--mismatch_examples=N]
+//
+// The headline rows (wrap/, icu/, floor/) run on the texts that
+// bench/make_texts.py wrote into DIR: at least 1 MiB each, wrapped whole, so
+// that no call sees a small text over and over. The warm rows (wrap_warm/,
+// icu_warm/, floor_warm/) run on a corpus file of about 40 KiB repeated to
+// 1 MiB, which the processor's branch predictors learn: they show how much
+// a benchmark on a small text flatters.
 //
 // Before timing anything it checks that the library and the peer give the
-// same lines for every corpus and width, and reports the differences (in
-// the output's context, so they reach the JSON too); they never fail the
-// run: the peer runs ICU's Unicode version and tailorings, not ours.
+// same lines for every corpus message, text and width, and reports the
+// differences (in the output's context, so they reach the JSON too); they
+// never fail the run: the peer runs ICU's Unicode version and tailorings,
+// not ours.
 #include <benchmark/benchmark.h>
 #include <unicode/uchar.h>
 #include <unicode/uversion.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +33,15 @@
 #include "icu_wrap.h"
 #include "inputs.h"
 
+#ifndef BRENLOW_BENCH_TEXTS_DIR
+#define BRENLOW_BENCH_TEXTS_DIR "texts"
+#endif
+
 namespace {
 
 constexpr std::size_t kKiB = 1024;
 constexpr std::size_t kMiB = 1024 * kKiB;
-// Each corpus is repeated to this size for the throughput runs.
+// Each corpus file is repeated to this size for the warm rows.
 constexpr std::size_t kCorpusInput = 1 * kMiB;
 constexpr std::uint32_t kWidths[] = {20, 80, 1000};
 constexpr std::size_t kLinearSizes[] = {4 * kKiB, 64 * kKiB, 1 * kMiB, 16 * kMiB, 64 * kMiB};
@@ -149,7 +162,7 @@ bool has_tailored_script(std::string_view text) {
 
 // Wraps each corpus whole and message by message (one per line of the
 // file) on both sides and counts where they differ.
-void check_agreement(int examples) {
+void check_agreement(int examples, const std::string& texts_dir) {
   std::fprintf(stderr, "Agreement with the ICU peer (ICU %s, Unicode %s):\n", U_ICU_VERSION,
                U_UNICODE_VERSION);
   int differing_total = 0;
@@ -212,28 +225,68 @@ void check_agreement(int examples) {
     shapes += std::string(shapes.empty() ? "" : ", ") + shape.name + (same ? " same" : " DIFFERS");
   }
   std::fprintf(stderr, "  shapes at 64 KiB: %s\n", shapes.c_str());
+  std::string whole;
+  for (const auto& text : bench::texts(texts_dir)) {
+    for (const std::uint32_t width : kWidths) {
+      std::vector<std::string> ours, peer;
+      const bool same = both(text.bytes, width, ours, peer) && ours == peer;
+      std::string verdict = "same";
+      if (!same) {
+        // Where the lines first part: they agree again at the next line
+        // feed, so that is where a reader finds the cause.
+        std::size_t at = 0;
+        while (at < ours.size() && at < peer.size() && ours[at] == peer[at])
+          ++at;
+        verdict =
+            "differs from line " + std::to_string(at + 1) + " of " + std::to_string(ours.size());
+        if (examples > 0) {
+          std::fprintf(stderr, "  %s, width %u, line %zu:\n", text.name.c_str(), width, at + 1);
+          const std::size_t from = at > 0 ? at - 1 : 0;
+          print_lines("ours",
+                      {ours.begin() + static_cast<std::ptrdiff_t>(from),
+                       ours.begin() + static_cast<std::ptrdiff_t>(std::min(ours.size(), at + 2))});
+          print_lines("ICU ",
+                      {peer.begin() + static_cast<std::ptrdiff_t>(std::min(peer.size(), from)),
+                       peer.begin() + static_cast<std::ptrdiff_t>(std::min(peer.size(), at + 2))});
+        }
+      }
+      benchmark::AddCustomContext("agreement_text/" + text.name + "/" + std::to_string(width),
+                                  verdict);
+      whole +=
+          (whole.empty() ? "" : ", ") + text.name + "/" + std::to_string(width) + " " + verdict;
+    }
+    benchmark::AddCustomContext("text_first/" + text.name, std::to_string(text.first));
+  }
+  std::fprintf(stderr, "  made texts, whole: %s\n", whole.c_str());
   benchmark::AddCustomContext("icu_version", U_ICU_VERSION);
 }
 
-void register_benchmarks() {
-  static std::vector<std::string> inputs;  // stable addresses: reserved up front
-  inputs.reserve(bench::corpus_names().size());
+// wrap<kind>/<name>/<width>, icu<kind>/... and floor<kind>/... on `text`,
+// which must outlive the runs.
+void register_throughput(const std::string& kind, const std::string& name,
+                         const std::string* text) {
+  for (const std::uint32_t width : kWidths) {
+    const std::string suffix = kind + "/" + name + "/" + std::to_string(width);
+    benchmark::RegisterBenchmark(("wrap" + suffix).c_str(), [text, width](benchmark::State& state) {
+      run(state, *text, width, wrap, wrap_free);
+    });
+    benchmark::RegisterBenchmark(("icu" + suffix).c_str(), [text, width](benchmark::State& state) {
+      run(state, *text, width, bench::icu_wrap, bench::icu_wrap_free);
+    });
+    benchmark::RegisterBenchmark(
+        ("floor" + suffix).c_str(),
+        [text, width](benchmark::State& state) { run_floor(state, *text, width); });
+  }
+}
+
+void register_benchmarks(const std::string& texts_dir) {
+  for (const auto& text : bench::texts(texts_dir))
+    register_throughput("", text.name, &text.bytes);
+  static std::vector<std::string> warm;  // stable addresses: reserved up front
+  warm.reserve(bench::corpus_names().size());
   for (const auto& name : bench::corpus_names()) {
-    inputs.push_back(bench::repeat_to(bench::corpus(name), kCorpusInput));
-    const std::string* text = &inputs.back();
-    for (const std::uint32_t width : kWidths) {
-      const std::string suffix = "/" + name + "/" + std::to_string(width);
-      benchmark::RegisterBenchmark(
-          ("wrap" + suffix).c_str(),
-          [text, width](benchmark::State& state) { run(state, *text, width, wrap, wrap_free); });
-      benchmark::RegisterBenchmark(
-          ("icu" + suffix).c_str(), [text, width](benchmark::State& state) {
-            run(state, *text, width, bench::icu_wrap, bench::icu_wrap_free);
-          });
-      benchmark::RegisterBenchmark(
-          ("floor" + suffix).c_str(),
-          [text, width](benchmark::State& state) { run_floor(state, *text, width); });
-    }
+    warm.push_back(bench::repeat_to(bench::corpus(name), kCorpusInput));
+    register_throughput("_warm", name, &warm.back());
   }
   for (const auto& shape : bench::shapes()) {
     for (const std::size_t size : kLinearSizes) {
@@ -257,17 +310,21 @@ void register_benchmarks() {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   int examples = 0;
+  std::string texts_dir = BRENLOW_BENCH_TEXTS_DIR;
   for (int i = 1; i < argc; ++i) {
-    const char* flag = "--mismatch_examples=";
-    if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
-      examples = std::atoi(argv[i] + std::strlen(flag));
+    const char* examples_flag = "--mismatch_examples=";
+    const char* texts_flag = "--texts=";
+    if (std::strncmp(argv[i], examples_flag, std::strlen(examples_flag)) == 0) {
+      examples = std::atoi(argv[i] + std::strlen(examples_flag));
+    } else if (std::strncmp(argv[i], texts_flag, std::strlen(texts_flag)) == 0) {
+      texts_dir = argv[i] + std::strlen(texts_flag);
     } else {
       std::fprintf(stderr, "unknown argument %s\n", argv[i]);
       return 2;
     }
   }
-  check_agreement(examples);
-  register_benchmarks();
+  check_agreement(examples, texts_dir);
+  register_benchmarks(texts_dir);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -14,6 +14,7 @@ licenses.
 """
 import argparse
 import os
+import re
 import struct
 import sys
 
@@ -39,7 +40,8 @@ MIN_MESSAGE_BYTES = 16
 
 
 def read_mo(path):
-    """Yields (msgid, msgstr) pairs of a .mo file, in file order, as bytes."""
+    """Yields (msgid, msgstr) pairs of a .mo file, in file order, as UTF-8
+    bytes (a catalog in another charset, named by its header, is converted)."""
     with open(path, "rb") as f:
         data = f.read()
     magic = struct.unpack("<I", data[:4])[0]
@@ -50,10 +52,19 @@ def read_mo(path):
     else:
         raise ValueError(f"{path}: not a .mo file")
     _, count, ids_at, strs_at = struct.unpack(order + "4I", data[4:20])
+    charset = "utf-8"
     for i in range(count):
         id_len, id_off = struct.unpack(order + "2I", data[ids_at + 8 * i : ids_at + 8 * i + 8])
         str_len, str_off = struct.unpack(order + "2I", data[strs_at + 8 * i : strs_at + 8 * i + 8])
-        yield data[id_off : id_off + id_len], data[str_off : str_off + str_len]
+        msgid, msgstr = data[id_off : id_off + id_len], data[str_off : str_off + str_len]
+        if not msgid:  # the header
+            found = re.search(rb"charset=([-A-Za-z0-9_]+)", msgstr)
+            if found:
+                charset = found.group(1).decode("ascii")
+        if charset.lower().replace("-", "") not in ("utf8", "charset"):
+            msgid = msgid.decode(charset).encode("utf-8")
+            msgstr = msgstr.decode(charset).encode("utf-8")
+        yield msgid, msgstr
 
 
 # Marks that right-to-left catalogs put before strings they leave in English.
