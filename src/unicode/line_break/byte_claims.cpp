@@ -98,10 +98,12 @@ static_assert(every_sequence_taken(in<bytes::kAsciiLetters>, starts_a_word_run))
 static_assert(every_sequence_taken(in<bytes::kLetterLeads>, starts_a_word_run));
 static_assert(every_sequence_taken(in<bytes::kExtendedLetters>, starts_a_word_run));
 static_assert(every_sequence_taken(in<bytes::kDevanagariWordStarts>, starts_a_word_run));
+static_assert(every_sequence_taken(in<bytes::kArabicWordStarts>, starts_a_word_run));
 static_assert(every_sequence_taken(in<bytes::kAsciiLetters>, keeps_a_word_run));
 static_assert(every_sequence_taken(in<bytes::kLetterLeads>, keeps_a_word_run));
 static_assert(every_sequence_taken(in<bytes::kExtendedLetters>, keeps_a_word_run));
 static_assert(every_sequence_taken(in<bytes::kDevanagariLetters>, keeps_a_word_run));
+static_assert(every_sequence_taken(in<bytes::kArabicLetters>, keeps_a_word_run));
 
 // Looking back over a Devanagari word, the look-back takes the state after
 // its first letter that may start a word as the plain state of AL: they are

@@ -19,8 +19,8 @@ namespace brenlow::unicode::line_break {
 // A word run: the letters the look-back passes by their bytes after a
 // letter or digit (byte_claims.cpp): ASCII letters, the two-byte letters
 // under the leads that hold only AL, the three-byte letters of Latin
-// Extended Additional, and the letters and marks of Devanagari, begun by a
-// letter that is no mark. None breaks, and the plain state of AL follows:
+// Extended Additional, and the letters and marks of Arabic and Devanagari,
+// begun by a letter that is no mark. None breaks, and the plain state of AL follows:
 // the first letter leads there, and the others keep it.
 //
 // The length of the code point at `p` when a word run may start there,
@@ -28,7 +28,11 @@ namespace brenlow::unicode::line_break {
 inline int word_run_start(const unsigned char* p, const unsigned char* end) noexcept {
   const unsigned char lead = *p;
   if (bytes::kTable<bytes::kAsciiLetters>[lead]) return 1;
-  if (bytes::kTable<bytes::kLetterLeads>[lead]) return 2;
+  // A lead from C0 has its second byte.
+  if (bytes::kTable<bytes::kLetterLeads>[lead] ||
+      (lead >= 0xD8 && lead <= 0xDA && bytes::contains<bytes::kArabicWordStarts>(p))) {
+    return 2;
+  }
   if ((lead == 0xE0 || lead == 0xE1) && end - p >= 3 &&
       (bytes::contains<bytes::kDevanagariWordStarts>(p) ||
        bytes::contains<bytes::kExtendedLetters>(p))) {
@@ -54,7 +58,8 @@ inline const unsigned char* skip_word_run(const unsigned char* p,
         V::either(V::either(bytes::starts<bytes::kAsciiLetters, V>(at),
                             bytes::starts<bytes::kLetterLeads, V>(at)),
                   V::either(V::either(continuation, bytes::starts<bytes::kExtendedLetters, V>(at)),
-                            bytes::starts<bytes::kDevanagariLetters, V>(at)));
+                            V::either(bytes::starts<bytes::kDevanagariLetters, V>(at),
+                                      bytes::starts<bytes::kArabicLetters, V>(at))));
     const unsigned others = ~V::bits(word) & 0xFFFFu;
     if (others != 0) return p + __builtin_ctz(others);
     p += 16;
@@ -66,7 +71,8 @@ inline const unsigned char* skip_word_run(const unsigned char* p,
     const unsigned char lead = *p;
     if (bytes::kTable<bytes::kAsciiLetters>[lead]) {
       ++p;
-    } else if (bytes::kTable<bytes::kLetterLeads>[lead]) {
+    } else if (bytes::kTable<bytes::kLetterLeads>[lead] ||
+               (end - p >= 2 && bytes::contains<bytes::kArabicLetters>(p))) {
       p += 2;
     } else if ((lead == 0xE0 || lead == 0xE1) && end - p >= 3 &&
                (bytes::contains<bytes::kDevanagariLetters>(p) ||
