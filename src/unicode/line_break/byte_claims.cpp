@@ -77,17 +77,17 @@ static_assert(every_sequence_taken(in<bytes::kLetterLeads>, is(C::AL)));
 static_assert(every_sequence_taken(in<bytes::kExtendedLetters>, is(C::AL)));
 static_assert(every_sequence_taken(in<bytes::kCurlyQuotes>, is(C::QU)));
 
-// The look-back (look_back.h) passes a word run after a letter or a digit:
-// no break before its first code point, which leads to the plain state of
-// AL, and none before the others, which keep it; and backwards, no break
+// The look-back (look_back.h) passes a word run (word_runs.h) after a letter
+// or a digit, and the words of letters (fast/letters/) after a letter: no
+// break before its first code point, which leads to the plain state of AL,
+// and none before the others, which keep it; and backwards, no break
 // inside a run of quiet ASCII and two-byte letters, of the classes AL and
 // NU, which synchronise.
 constexpr bool starts_a_word_run(C c) {
-  for (const C before : {C::AL, C::NU}) {
-    const State s = kSynchronised[static_cast<int>(before)];
-    if (!is_quiet_state(s) || transition(s, c) != plain_state(C::AL)) return false;
+  for (const C before : {C::AL, C::NU, C::HL}) {
+    if (transition(plain_state(before), c) != plain_state(C::AL)) return false;
   }
-  return true;
+  return is_quiet_state(plain_state(C::AL)) && is_quiet_state(plain_state(C::NU));
 }
 constexpr auto keeps_a_word_run = [](C c) {
   return transition(plain_state(C::AL), c) == plain_state(C::AL);

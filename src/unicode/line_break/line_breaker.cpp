@@ -5,7 +5,6 @@
 
 #include "support/cpu_features.h"
 #include "unicode/line_break/fast/cjk/cjk_runs.h"
-#include "unicode/line_break/fast/letters/ascii_letters.h"
 #include "unicode/line_break/fast/letters/letter_words.h"
 #include "unicode/line_break/fast/prose/prose_run.h"
 #include "unicode/line_break/fast/prose/prose_window.h"

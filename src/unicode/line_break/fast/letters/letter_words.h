@@ -10,10 +10,10 @@
 #include <initializer_list>
 
 #include "unicode/data/line_break_by_bytes.h"
-#include "unicode/line_break/fast/letters/ascii_letters.h"
 #include "unicode/line_break/fast/letters/script_words.h"
 #include "unicode/line_break/state_table.h"
 #include "unicode/line_break/walk.h"
+#include "unicode/line_break/word_runs.h"
 
 namespace brenlow::unicode::line_break {
 
@@ -24,7 +24,7 @@ constexpr bool is_letter_state(State s) {
 // The first bytes the loop below may start at: a letter or mark of two or
 // three bytes, an ASCII letter, or a space before a letter.
 constexpr bool letter_words_may_start_at(unsigned char lead) {
-  return (lead >= 0x80 && lead < 0xF0) || lead == ' ' || is_ascii_letter(lead);
+  return (lead >= 0x80 && lead < 0xF0) || lead == ' ' || bytes::kTable<bytes::kAsciiLetters>[lead];
 }
 
 constexpr std::uint64_t bit(C c) {
@@ -91,9 +91,9 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
   while (p < end) {
     const unsigned char lead = *p;
     if (lead < 0x80) {
-      if (is_ascii_letter(lead)) {
-        p = skip_ascii_letters(p + 1, end);
-        s = kLetterState;
+      if (bytes::kTable<bytes::kAsciiLetters>[lead]) {
+        p = skip_word_run(p, end);
+        s = plain_state(C::AL);
         continue;
       }
       // A space or a line feed, then a letter: a break before the letter.
@@ -106,7 +106,7 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
         if (next.length == 0 || (next.c != C::AL && next.c != C::HL)) break;
         k = next.c;
         length = next.length;
-      } else if (!is_ascii_letter(*letter)) {
+      } else if (!bytes::kTable<bytes::kAsciiLetters>[*letter]) {
         break;
       }
       p = letter + length;
@@ -117,7 +117,7 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
     }
     // The runs that the paths for the scripts take by their bytes.
     WordsTaken words{p, noted, nullptr};
-    if (s == kLetterState) {
+    if (s == plain_state(C::AL)) {
       // E0 leads Thai and the other scripts of India too: those go on by
       // code point.
       if (lead == 0xE0 && (p[1] == 0xA4 || p[1] == 0xA5)) {

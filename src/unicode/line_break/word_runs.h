@@ -1,0 +1,117 @@
+// Word runs: the letters (and the digits, backwards) that the line breaker
+// passes by their bytes, 16 bytes at a time with SSE2, finding the byte that
+// ends a run with a bit scan rather than a branch a byte. What the runs take
+// for granted of their byte sets is proven in byte_claims.cpp.
+#pragma once
+
+#include "support/simd/sse2.h"
+#include "support/utf8.h"
+#include "unicode/line_break/byte_sets.h"
+
+namespace brenlow::unicode::line_break {
+
+// A word run, after a letter or a digit: ASCII letters, the two-byte
+// letters under the leads that hold only AL, the three-byte letters of
+// Latin Extended Additional, and the letters and marks of Arabic and
+// Devanagari, begun by a letter that is no mark. None breaks, and the plain
+// state of AL follows: the first letter leads there, and the others keep it.
+//
+// The length of the code point at `p` when a word run may start there,
+// else 0.
+inline int word_run_start(const unsigned char* p, const unsigned char* end) noexcept {
+  const unsigned char lead = *p;
+  if (bytes::kTable<bytes::kAsciiLetters>[lead]) return 1;
+  // A lead from C0 has its second byte.
+  if (bytes::kTable<bytes::kLetterLeads>[lead] ||
+      (lead >= 0xD8 && lead <= 0xDA && bytes::contains<bytes::kArabicWordStarts>(p))) {
+    return 2;
+  }
+  if ((lead == 0xE0 || lead == 0xE1) && end - p >= 3 &&
+      (bytes::contains<bytes::kDevanagariWordStarts>(p) ||
+       bytes::contains<bytes::kExtendedLetters>(p))) {
+    return 3;
+  }
+  return 0;
+}
+
+// The end of the word run whose first code point starts at `p`.
+inline const unsigned char* skip_word_run(const unsigned char* p,
+                                          const unsigned char* end) noexcept {
+#if defined(__SSE2__)
+  // 16 bytes at a time, the first that ends the run found with a bit scan
+  // rather than a branch a byte: a byte ends it when it is neither an ASCII
+  // letter, nor the first byte of a letter or mark of the run, nor a
+  // continuation byte (which, from a code point's start, belongs to one
+  // taken).
+  using V = simd::sse2::Vector;
+  while (end - p >= 16 + 2) {
+    const V::Bytes at[3] = {V::load(p), V::load(p + 1), V::load(p + 2)};
+    const V::Bytes continuation = V::greater(V::all(0xC0), at[0]);  // 80..BF
+    const V::Bytes word =
+        V::either(V::either(bytes::starts<bytes::kAsciiLetters, V>(at),
+                            bytes::starts<bytes::kLetterLeads, V>(at)),
+                  V::either(V::either(continuation, bytes::starts<bytes::kExtendedLetters, V>(at)),
+                            V::either(bytes::starts<bytes::kDevanagariLetters, V>(at),
+                                      bytes::starts<bytes::kArabicLetters, V>(at))));
+    const unsigned others = ~V::bits(word) & 0xFFFFu;
+    if (others != 0) return p + __builtin_ctz(others);
+    p += 16;
+    while (utf8::is_continuation(*p))
+      ++p;
+  }
+#endif
+  while (p < end) {
+    const unsigned char lead = *p;
+    if (bytes::kTable<bytes::kAsciiLetters>[lead]) {
+      ++p;
+    } else if (bytes::kTable<bytes::kLetterLeads>[lead] ||
+               (end - p >= 2 && bytes::contains<bytes::kArabicLetters>(p))) {
+      p += 2;
+    } else if ((lead == 0xE0 || lead == 0xE1) && end - p >= 3 &&
+               (bytes::contains<bytes::kDevanagariLetters>(p) ||
+                bytes::contains<bytes::kExtendedLetters>(p))) {
+      p += 3;
+    } else {
+      break;
+    }
+  }
+  return p;
+}
+
+// The start of the run of quiet ASCII and two-byte letters that ends at
+// `top`, no further back than `floor` (a code point boundary).
+inline const unsigned char* word_letters_start(const unsigned char* top,
+                                               const unsigned char* floor) noexcept {
+#if defined(__SSE2__)
+  // 16 bytes at a time, as skip_word_run() does: a continuation byte is a
+  // letter's when a letter lead comes before it.
+  using V = simd::sse2::Vector;
+  while (top - floor >= 16) {
+    const V::Bytes v = V::load(top - 16);
+    const unsigned leads = V::bits(bytes::starts<bytes::kLetterLeads, V>(&v));
+    const unsigned continuations = V::bits(V::greater(V::all(0xC0), v));
+    const unsigned word =
+        V::bits(bytes::starts<bytes::kQuietAscii, V>(&v)) | leads | (continuations & leads << 1);
+    const unsigned others = ~word & 0xFFFFu;
+    // Unless the run may go on before these bytes: all are of it, or only
+    // a continuation byte at the start is not.
+    if (others > 1 || (others == 1 && (continuations & 1) == 0)) {
+      return top - 16 + (32 - __builtin_clz(others));
+    }
+    top -= others == 0 ? 16 : 15;
+  }
+#endif
+  while (top > floor) {
+    const unsigned char byte = top[-1];
+    if (bytes::kTable<bytes::kQuietAscii>[byte]) {
+      --top;
+    } else if (utf8::is_continuation(byte) && bytes::kTable<bytes::kLetterLeads>[top[-2]]) {
+      top -= 2;
+    } else {
+      break;
+    }
+  }
+  return top;
+}
+
+}  // namespace brenlow::unicode::line_break
