@@ -67,20 +67,6 @@ inline State after_letter_or_mark(State s, C c) noexcept {
   return static_cast<State>((s & keep) | (plain_state(c) & ~keep));
 }
 
-// The class of the letter or mark of two or three bytes at `p`, and its
-// length; length 0 when `p` starts no such sequence.
-struct MultibyteClass {
-  C c;
-  int length;
-};
-
-inline MultibyteClass multibyte_class(const unsigned char* p) noexcept {
-  const unsigned char lead = *p;
-  if (lead >= 0xC2 && lead < 0xE0) return {line_break_class_of_two_bytes(p), 2};
-  if (lead >= 0xE0 && lead < 0xF0) return {line_break_class_of_three_bytes(p), 3};
-  return {C::AL, 0};
-}
-
 // Entered in the plain state of AL or HL. Takes the letters and marks that
 // follow, and a space or a line feed when a letter follows it; stops before
 // any other code point, or once it has taken the letter after the first
@@ -102,8 +88,9 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
       C k = C::AL;
       int length = 1;
       if (*letter >= 0x80) {
-        const MultibyteClass next = multibyte_class(letter);
-        if (next.length == 0 || (next.c != C::AL && next.c != C::HL)) break;
+        if (*letter >= 0xF0) break;
+        const ClassAt next = line_break_class_at(letter);
+        if (next.c != C::AL && next.c != C::HL) break;
         k = next.c;
         length = next.length;
       } else if (!bytes::kTable<bytes::kAsciiLetters>[*letter]) {
@@ -135,8 +122,9 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
       p = words.next;
       continue;
     }
-    const MultibyteClass next = multibyte_class(p);
-    if (next.length == 0 || (kWordClasses >> static_cast<int>(next.c) & 1) == 0) break;
+    if (lead >= 0xF0) break;  // no letter or mark in four bytes takes this path
+    const ClassAt next = line_break_class_at(p);
+    if ((kWordClasses >> static_cast<int>(next.c) & 1) == 0) break;
     s = after_letter_or_mark(s, next.c);
     p += next.length;
   }
