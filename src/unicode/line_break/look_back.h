@@ -204,6 +204,11 @@ struct LookedBack {
       s = plain_state(C::AL);
       continue;
     }
+    if (s == plain_state(C::HL) && *p == 0xD7 && bytes::is_letter<bytes::Hebrew>(p)) {
+      // Hebrew letters keep the plain state of HL (byte_claims.cpp).
+      p = skip_run<bytes::kHebrewLetters>(p, end);
+      continue;
+    }
     taken = general_step(scan, p, s);
     p = taken.next;
     s = taken.state;

@@ -34,48 +34,39 @@ inline int word_run_start(const unsigned char* p, const unsigned char* end) noex
   return 0;
 }
 
-// The end of the word run whose first code point starts at `p`.
-inline const unsigned char* skip_word_run(const unsigned char* p,
-                                          const unsigned char* end) noexcept {
+// The end of the run of code points of the sets `kSets` from `p`, a code
+// point's start.
+template <const auto&... kSets>
+inline const unsigned char* skip_run(const unsigned char* p, const unsigned char* end) noexcept {
 #if defined(__SSE2__)
   // 16 bytes at a time, the first that ends the run found with a bit scan
-  // rather than a branch a byte: a byte ends it when it is neither an ASCII
-  // letter, nor the first byte of a letter or mark of the run, nor a
-  // continuation byte (which, from a code point's start, belongs to one
-  // taken).
+  // rather than a branch a byte: a byte ends it when it is neither the
+  // first byte of a code point of the sets, nor a continuation byte (which,
+  // from a code point's start, belongs to one taken).
   using V = simd::sse2::Vector;
   while (end - p >= 16 + 2) {
     const V::Bytes at[3] = {V::load(p), V::load(p + 1), V::load(p + 2)};
-    const V::Bytes continuation = V::greater(V::all(0xC0), at[0]);  // 80..BF
-    const V::Bytes word =
-        V::either(V::either(bytes::starts<bytes::kAsciiLetters, V>(at),
-                            bytes::starts<bytes::kLetterLeads, V>(at)),
-                  V::either(V::either(continuation, bytes::starts<bytes::kExtendedLetters, V>(at)),
-                            V::either(bytes::starts<bytes::kDevanagariLetters, V>(at),
-                                      bytes::starts<bytes::kArabicLetters, V>(at))));
-    const unsigned others = ~V::bits(word) & 0xFFFFu;
+    V::Bytes taken = V::greater(V::all(0xC0), at[0]);  // 80..BF
+    ((taken = V::either(taken, bytes::starts<kSets, V>(at))), ...);
+    const unsigned others = ~V::bits(taken) & 0xFFFFu;
     if (others != 0) return p + __builtin_ctz(others);
     p += 16;
     while (utf8::is_continuation(*p))
       ++p;
   }
 #endif
-  while (p < end) {
-    const unsigned char lead = *p;
-    if (bytes::kTable<bytes::kAsciiLetters>[lead]) {
-      ++p;
-    } else if (bytes::kTable<bytes::kLetterLeads>[lead] ||
-               (end - p >= 2 && bytes::contains<bytes::kArabicLetters>(p))) {
-      p += 2;
-    } else if ((lead == 0xE0 || lead == 0xE1) && end - p >= 3 &&
-               (bytes::contains<bytes::kDevanagariLetters>(p) ||
-                bytes::contains<bytes::kExtendedLetters>(p))) {
-      p += 3;
-    } else {
-      break;
-    }
+  while (p < end &&
+         ((end - p >= bytes::kSpans<kSets>.length && bytes::contains<kSets>(p)) || ...)) {
+    p += *p < 0x80 ? 1 : utf8::kLeads[*p].length;
   }
   return p;
+}
+
+// The end of the word run whose first code point starts at `p`.
+inline const unsigned char* skip_word_run(const unsigned char* p,
+                                          const unsigned char* end) noexcept {
+  return skip_run<bytes::kAsciiLetters, bytes::kLetterLeads, bytes::kExtendedLetters,
+                  bytes::kDevanagariLetters, bytes::kArabicLetters>(p, end);
 }
 
 // The start of the run of quiet ASCII and two-byte letters that ends at
