@@ -10,7 +10,6 @@
 #include "unicode/data/properties.h"
 #include "unicode/line_break/byte_sets.h"
 #include "unicode/line_break/fast/letters/script_words.h"
-#include "unicode/line_break/fast/prose/ascii_prose.h"
 #include "utf8_encode.h"
 
 namespace {
