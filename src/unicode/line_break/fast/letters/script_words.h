@@ -12,7 +12,7 @@
 #include "support/simd/sse2.h"
 #include "support/utf8.h"
 #include "unicode/line_break/byte_sets.h"
-#include "unicode/line_break/walk.h"
+#include "unicode/line_break/scan.h"
 
 namespace brenlow::unicode::line_break {
 
