@@ -2,7 +2,7 @@
 // the chunks' breaks are what prose::breaks() gives every pair of prose bytes
 // at every place in a chunk. (That breaks() matches the automaton is checked
 // where the line breaker is compiled.)
-#include "unicode/line_break/fast/prose/ascii_prose.h"
+#include "unicode/line_break/fast/prose/kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "unicode/line_break/byte_sets.h"
-#include "unicode/line_break/fast/prose/prose_chunks.h"
-#include "unicode/line_break/fast/prose/prose_classify_sse2.h"
+#include "unicode/line_break/fast/prose/chunks.h"
+#include "unicode/line_break/fast/prose/classify_sse2.h"
 #if defined(BRENLOW_PROSE_AVX2)
 #include "support/cpu_features.h"
-#include "unicode/line_break/fast/prose/prose_chunks_avx2.h"
+#include "unicode/line_break/fast/prose/chunks_avx2.h"
 #endif
 
 #if defined(__SSE2__)

@@ -1,11 +1,11 @@
-// The breaks of a prose window (unicode/line_break/fast/prose/prose_chunks.h) handed
+// The breaks of a prose window (unicode/line_break/fast/prose/chunks.h) handed
 // out against a caller's limit: the chunks take a run of prose once, and the
 // calls that each want the next line's breaks read them from its bits.
 #pragma once
 
 #include <cstddef>
 
-#include "unicode/line_break/fast/prose/prose_chunks.h"
+#include "unicode/line_break/fast/prose/chunks.h"
 
 namespace brenlow::unicode::line_break {
 

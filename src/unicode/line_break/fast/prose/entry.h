@@ -1,4 +1,4 @@
-// The path for prose (unicode/line_break/fast/prose/ascii_prose.h) 16 or 32 bytes at
+// The path for prose (unicode/line_break/fast/prose/kinds.h) 16 or 32 bytes at
 // a time: SSE2, or AVX2 when the processor has it.
 #pragma once
 
@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "unicode/line_break/byte_sets.h"
-#include "unicode/line_break/fast/prose/prose_chunks.h"
-#include "unicode/line_break/fast/prose/prose_classify_sse2.h"
-#include "unicode/line_break/fast/prose/prose_tables.h"
+#include "unicode/line_break/fast/prose/chunks.h"
+#include "unicode/line_break/fast/prose/classify_sse2.h"
+#include "unicode/line_break/fast/prose/tables.h"
 #include "unicode/line_break/state_table.h"
 #if defined(BRENLOW_PROSE_AVX2)
-#include "unicode/line_break/fast/prose/prose_chunks_avx2.h"
+#include "unicode/line_break/fast/prose/chunks_avx2.h"
 #endif
 
 namespace brenlow::unicode::line_break {

@@ -1,4 +1,4 @@
-// The kinds of the ASCII prose bytes (unicode/line_break/fast/prose/ascii_prose.h)
+// The kinds of the ASCII prose bytes (unicode/line_break/fast/prose/kinds.h)
 // as flags that two table lookups give together, one by a byte's low nibble
 // and one by its high nibble (a flag is set when both lookups set it), so
 // that a processor with a byte shuffle classifies a chunk with a handful of
@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "unicode/line_break/fast/prose/ascii_prose.h"
+#include "unicode/line_break/fast/prose/kinds.h"
 
 namespace brenlow::unicode::prose {
 

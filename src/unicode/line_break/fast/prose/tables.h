@@ -1,13 +1,13 @@
 // What the prose chunks need of the line breaker's state table, worked out
 // from it by the compiler, and the proof that the chunks, which decide breaks
-// from the bytes' kinds alone (unicode/line_break/fast/prose/ascii_prose.h), give
+// from the bytes' kinds alone (unicode/line_break/fast/prose/kinds.h), give
 // what the table gives.
 #pragma once
 
 #include <type_traits>
 
-#include "unicode/line_break/fast/prose/ascii_prose.h"
-#include "unicode/line_break/fast/prose/prose_chunks.h"
+#include "unicode/line_break/fast/prose/chunks.h"
+#include "unicode/line_break/fast/prose/kinds.h"
 #include "unicode/line_break/state_table.h"
 
 namespace brenlow::unicode::line_break {

@@ -5,7 +5,7 @@
 // rules reduce to what the byte before a position allows after it and what
 // the byte after it allows before it, so the breaks in a chunk of 16 or 32
 // bytes come out of a few bit masks instead of a walk byte by byte
-// (unicode/line_break/fast/prose/prose_chunks.h).
+// (unicode/line_break/fast/prose/chunks.h).
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #if defined(__AVX2__)
 
 #include "support/simd/avx2.h"
-#include "unicode/line_break/fast/prose/prose_classify.h"
+#include "unicode/line_break/fast/prose/classify.h"
 
 namespace brenlow::unicode::prose {
 

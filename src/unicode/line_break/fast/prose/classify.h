@@ -1,16 +1,16 @@
 // The prose masks of one chunk and its breaks, written once over the vector
 // operations of an instruction set: `Vector` is Sse2Vector
-// (unicode/line_break/fast/prose/prose_classify_sse2.h) or Avx2Vector
-// (unicode/line_break/fast/prose/prose_classify_avx2.h), and each is instantiated only where its
-// instructions may run: Classifier<Avx2Vector> in prose_chunks_avx2.cpp alone (the rule for AVX2
+// (unicode/line_break/fast/prose/classify_sse2.h) or Avx2Vector
+// (unicode/line_break/fast/prose/classify_avx2.h), and each is instantiated only where its
+// instructions may run: Classifier<Avx2Vector> in chunks_avx2.cpp alone (the rule for AVX2
 // code is written there).
 #pragma once
 
 #include <type_traits>
 
 #include "unicode/line_break/byte_sets.h"
-#include "unicode/line_break/fast/prose/ascii_prose.h"
-#include "unicode/line_break/fast/prose/prose_nibbles.h"
+#include "unicode/line_break/fast/prose/kinds.h"
+#include "unicode/line_break/fast/prose/nibbles.h"
 
 namespace brenlow::unicode::prose {
 
@@ -124,7 +124,7 @@ struct Classifier {
             V::bits(line_feed), V::bits(before_letter), V::bits(before_quote), V::bits(percent)};
   }
 
-  // The first and the second flags of unicode/line_break/fast/prose/prose_nibbles.h
+  // The first and the second flags of unicode/line_break/fast/prose/nibbles.h
   // of each byte, from four table lookups by nibble.
   struct Flags {
     typename Vector::Bytes first;
@@ -209,7 +209,7 @@ struct Classifier {
     return {prose, breaks | after_line_feed, after_line_feed};
   }
 
-  // The same masks from the flags of unicode/line_break/fast/prose/prose_nibbles.h:
+  // The same masks from the flags of unicode/line_break/fast/prose/nibbles.h:
   // four table lookups by nibble, then a shift or a test for each kind.
   // (The chunks take their breaks from breaks_by_wants(); these masks are
   // what the tests hold it to.)

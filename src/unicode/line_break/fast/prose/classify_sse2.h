@@ -5,7 +5,7 @@
 #if defined(__SSE2__)
 
 #include "support/simd/sse2.h"
-#include "unicode/line_break/fast/prose/prose_classify.h"
+#include "unicode/line_break/fast/prose/classify.h"
 
 namespace brenlow::unicode::prose {
 

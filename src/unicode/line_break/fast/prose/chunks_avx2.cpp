@@ -10,10 +10,10 @@
 // function that is not built over it but the vector operations of
 // support/simd/avx2.h, which only AVX2 files include (the tables are plain
 // arrays), and the rest of the library reaches it only through the
-// out-of-line functions of prose_chunks_avx2.h.
-#include "unicode/line_break/fast/prose/prose_chunks_avx2.h"
+// out-of-line functions of chunks_avx2.h.
+#include "unicode/line_break/fast/prose/chunks_avx2.h"
 
-#include "unicode/line_break/fast/prose/prose_classify_avx2.h"
+#include "unicode/line_break/fast/prose/classify_avx2.h"
 
 namespace brenlow::unicode::prose {
 
