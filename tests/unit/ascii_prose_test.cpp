@@ -25,7 +25,7 @@
 
 namespace {
 
-namespace prose = brenlow::unicode::prose;
+namespace prose = brenlow::unicode::line_break::prose;
 using prose::After;
 using prose::Before;
 
@@ -108,9 +108,7 @@ Chunk filled(unsigned char byte) {
 prose::Kind expected_among_letters(unsigned char b, bool last) {
   if (b < 0x80) return prose::kind(b);
   if (b < 0xC0) return prose::kInsideSequence;
-  if (brenlow::unicode::line_break::bytes::kTable<
-          brenlow::unicode::line_break::bytes::kLetterLeads>[b] &&
-      !last)
+  if (brenlow::unicode::line_break::kTable<brenlow::unicode::line_break::kLetterLeads>[b] && !last)
     return prose::kind('a');
   return {};
 }
@@ -220,13 +218,15 @@ TEST_P(AsciiProse, ChunkBreaksFollowThePairRule) {
 // kind(), a continuation byte inside its sequence, a letter or a curly
 // quote wholly in the chunk as the byte that stands for it.
 prose::Kind scalar_kind(const unsigned char* chunk, int i, int width) {
-  namespace bytes = brenlow::unicode::line_break::bytes;
+  namespace line_break = brenlow::unicode::line_break;
   const unsigned char b = chunk[i];
   if (b < 0x80) return prose::kind(b);
   if (b < 0xC0) return prose::kInsideSequence;
-  if (bytes::kTable<bytes::kLetterLeads>[b] && i + 1 < width) return prose::kind('a');
-  if (i + 2 < width && bytes::contains<bytes::kExtendedLetters>(chunk + i)) return prose::kind('a');
-  if (i + 2 < width && bytes::contains<bytes::kCurlyQuotes>(chunk + i)) return prose::kind('"');
+  if (line_break::kTable<line_break::kLetterLeads>[b] && i + 1 < width) return prose::kind('a');
+  if (i + 2 < width && line_break::contains<line_break::kExtendedLetters>(chunk + i))
+    return prose::kind('a');
+  if (i + 2 < width && line_break::contains<line_break::kCurlyQuotes>(chunk + i))
+    return prose::kind('"');
   return {};
 }
 

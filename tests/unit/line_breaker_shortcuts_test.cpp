@@ -172,7 +172,7 @@ std::vector<std::string> long_prose_texts() {
 // classes the paths take them for, and each holds the code points it is
 // written for.
 TEST(LineBreakerShortcuts, ByteSetsHoldTheClassesThePathsTakeThemFor) {
-  namespace bytes = brenlow::unicode::line_break::bytes;
+  namespace line_break = brenlow::unicode::line_break;
   using C = LineBreakClass;
   struct Set {
     const char* name;
@@ -182,36 +182,52 @@ TEST(LineBreakerShortcuts, ByteSetsHoldTheClassesThePathsTakeThemFor) {
     std::size_t size;  // code points
   };
   const Set sets[] = {
-      {"quiet ASCII", bytes::contains<bytes::kQuietAscii>, {C::AL, C::NU}, {U'0', U'z'}, 62},
-      {"ASCII letters", bytes::contains<bytes::kAsciiLetters>, {C::AL}, {U'A', U'z'}, 52},
-      {"letter leads", bytes::contains<bytes::kLetterLeads>, {C::AL}, {0xC0, 0x57F}, 15 * 64},
+      {"quiet ASCII",
+       line_break::contains<line_break::kQuietAscii>,
+       {C::AL, C::NU},
+       {U'0', U'z'},
+       62},
+      {"ASCII letters", line_break::contains<line_break::kAsciiLetters>, {C::AL}, {U'A', U'z'}, 52},
+      {"letter leads",
+       line_break::contains<line_break::kLetterLeads>,
+       {C::AL},
+       {0xC0, 0x57F},
+       15 * 64},
       {"Latin Extended Additional",
-       bytes::contains<bytes::kExtendedLetters>,
+       line_break::contains<line_break::kExtendedLetters>,
        {C::AL},
        {0x1E00, 0x1EFF},
        256},
-      {"curly quotes", bytes::contains<bytes::kCurlyQuotes>, {C::QU}, {0x2018, 0x201D}, 4},
+      {"curly quotes",
+       line_break::contains<line_break::kCurlyQuotes>,
+       {C::QU},
+       {0x2018, 0x201D},
+       4},
       {"Devanagari letters",
-       bytes::contains<bytes::kDevanagariLetters>,
+       line_break::contains<line_break::kDevanagariLetters>,
        {C::AL, C::CM},
        {0x0900, 0x0963},
        0x64},
       {"Devanagari word starts",
-       bytes::contains<bytes::kDevanagariWordStarts>,
+       line_break::contains<line_break::kDevanagariWordStarts>,
        {C::AL},
        {0x0904, 0x0961},
        0x36 + 10},
       {"Arabic letters",
-       bytes::contains<bytes::kArabicLetters>,
+       line_break::contains<line_break::kArabicLetters>,
        {C::AL, C::CM},
        {0x0620, 0x06BF},
        0x40 + 0x52},
       {"Arabic word starts",
-       bytes::contains<bytes::kArabicWordStarts>,
+       line_break::contains<line_break::kArabicWordStarts>,
        {C::AL},
        {0x0620, 0x06BF},
        0x2B + 0x40},
-      {"Hebrew letters", bytes::contains<bytes::kHebrewLetters>, {C::HL}, {0x05D0, 0x05EA}, 27}};
+      {"Hebrew letters",
+       line_break::contains<line_break::kHebrewLetters>,
+       {C::HL},
+       {0x05D0, 0x05EA},
+       27}};
   for (const Set& set : sets) {
     std::size_t size = 0;
     for (char32_t cp = 0; cp < 0x10000; ++cp) {

@@ -10,9 +10,9 @@
 
 namespace {
 
-using brenlow::unicode::line_break::Bits;
-using brenlow::unicode::line_break::first_bit;
-using brenlow::unicode::line_break::last_bit;
+using brenlow::unicode::line_break::prose::Bits;
+using brenlow::unicode::line_break::prose::first_bit;
+using brenlow::unicode::line_break::prose::last_bit;
 
 struct Case {
   std::vector<std::size_t> set;  // the bits set, in three words

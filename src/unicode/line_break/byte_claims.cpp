@@ -13,7 +13,7 @@
 #include "unicode/line_break/state_facts.h"
 #include "unicode/line_break/state_table.h"
 
-namespace brenlow::unicode::line_break::claims {
+namespace brenlow::unicode::line_break {
 namespace {
 
 // Whether `holds(c)` for the class `c` of every well-formed sequence of one,
@@ -51,7 +51,7 @@ constexpr bool every_sequence_taken(Taken taken, Holds holds) {
 }
 
 template <const auto& kRows>
-constexpr auto in = [](const unsigned char* b) { return bytes::contains<kRows>(b); };
+constexpr auto in = [](const unsigned char* b) { return contains<kRows>(b); };
 
 constexpr auto is = [](C expected) { return [expected](C c) { return c == expected; }; };
 
@@ -61,21 +61,21 @@ template <const auto& kRows>
 constexpr bool table_is_the_rows() {
   for (int byte = 0; byte < 256; ++byte) {
     const unsigned char b[3] = {static_cast<unsigned char>(byte), 0x80, 0x80};
-    if (bytes::kTable<kRows>[b[0]] != bytes::contains<kRows>(b)) return false;
-    if (byte >= 0xF0 && bytes::contains<kRows>(b)) return false;
+    if (kTable<kRows>[b[0]] != contains<kRows>(b)) return false;
+    if (byte >= 0xF0 && contains<kRows>(b)) return false;
   }
   return true;
 }
-static_assert(table_is_the_rows<bytes::kQuietAscii>() && table_is_the_rows<bytes::kLetterLeads>() &&
-              table_is_the_rows<bytes::kAsciiLetters>());
+static_assert(table_is_the_rows<kQuietAscii>() && table_is_the_rows<kLetterLeads>() &&
+              table_is_the_rows<kAsciiLetters>());
 
 // The prose chunks (fast/prose/) take the letters of more bytes as 'a' and
 // the curly quotes as '"', in every state.
 static_assert(kAsciiLineBreakClasses[int{'a'}] == C::AL &&
               kAsciiLineBreakClasses[int{'"'}] == C::QU);
-static_assert(every_sequence_taken(in<bytes::kLetterLeads>, is(C::AL)));
-static_assert(every_sequence_taken(in<bytes::kExtendedLetters>, is(C::AL)));
-static_assert(every_sequence_taken(in<bytes::kCurlyQuotes>, is(C::QU)));
+static_assert(every_sequence_taken(in<kLetterLeads>, is(C::AL)));
+static_assert(every_sequence_taken(in<kExtendedLetters>, is(C::AL)));
+static_assert(every_sequence_taken(in<kCurlyQuotes>, is(C::QU)));
 
 // The look-back (look_back.h) passes a word run (word_runs.h) after a letter
 // or a digit, and the words of letters (fast/letters/) after a letter: no
@@ -92,24 +92,24 @@ constexpr bool starts_a_word_run(C c) {
 constexpr auto keeps_a_word_run = [](C c) {
   return transition(plain_state(C::AL), c) == plain_state(C::AL);
 };
-static_assert(every_sequence_taken(in<bytes::kQuietAscii>, [](C c) { return quiet_class(c); }));
-static_assert(every_sequence_taken(in<bytes::kLetterLeads>, [](C c) { return quiet_class(c); }));
-static_assert(every_sequence_taken(in<bytes::kAsciiLetters>, starts_a_word_run));
-static_assert(every_sequence_taken(in<bytes::kLetterLeads>, starts_a_word_run));
-static_assert(every_sequence_taken(in<bytes::kExtendedLetters>, starts_a_word_run));
-static_assert(every_sequence_taken(in<bytes::kDevanagariWordStarts>, starts_a_word_run));
-static_assert(every_sequence_taken(in<bytes::kArabicWordStarts>, starts_a_word_run));
-static_assert(every_sequence_taken(in<bytes::kAsciiLetters>, keeps_a_word_run));
-static_assert(every_sequence_taken(in<bytes::kLetterLeads>, keeps_a_word_run));
-static_assert(every_sequence_taken(in<bytes::kExtendedLetters>, keeps_a_word_run));
-static_assert(every_sequence_taken(in<bytes::kDevanagariLetters>, keeps_a_word_run));
-static_assert(every_sequence_taken(in<bytes::kArabicLetters>, keeps_a_word_run));
+static_assert(every_sequence_taken(in<kQuietAscii>, [](C c) { return quiet_class(c); }));
+static_assert(every_sequence_taken(in<kLetterLeads>, [](C c) { return quiet_class(c); }));
+static_assert(every_sequence_taken(in<kAsciiLetters>, starts_a_word_run));
+static_assert(every_sequence_taken(in<kLetterLeads>, starts_a_word_run));
+static_assert(every_sequence_taken(in<kExtendedLetters>, starts_a_word_run));
+static_assert(every_sequence_taken(in<kDevanagariWordStarts>, starts_a_word_run));
+static_assert(every_sequence_taken(in<kArabicWordStarts>, starts_a_word_run));
+static_assert(every_sequence_taken(in<kAsciiLetters>, keeps_a_word_run));
+static_assert(every_sequence_taken(in<kLetterLeads>, keeps_a_word_run));
+static_assert(every_sequence_taken(in<kExtendedLetters>, keeps_a_word_run));
+static_assert(every_sequence_taken(in<kDevanagariLetters>, keeps_a_word_run));
+static_assert(every_sequence_taken(in<kArabicLetters>, keeps_a_word_run));
 
 // Looking back over a Devanagari word, the look-back takes the state after
 // its first letter that may start a word as the plain state of AL: they are
 // all AL, and its letters and marks keep that state (script_words_hold
 // below).
-static_assert(every_sequence_taken(in<bytes::kDevanagariWordStarts>, is(C::AL)));
+static_assert(every_sequence_taken(in<kDevanagariWordStarts>, is(C::AL)));
 
 // The script words (fast/letters/script_words.h) take, in the plain state of
 // a script's letters, its letters and marks without a break or a change of
@@ -133,15 +133,13 @@ constexpr bool script_words_hold() {
   }
   // A word start is a letter too: the blocks take it as one.
   return every_sequence_taken(
-      [](const unsigned char* b) {
-        return bytes::is_word_start<Script>(b) && !bytes::is_letter<Script>(b);
-      },
+      [](const unsigned char* b) { return is_word_start<Script>(b) && !is_letter<Script>(b); },
       [](C) { return false; });
 }
 
-static_assert(script_words_hold<bytes::Devanagari>());
-static_assert(script_words_hold<bytes::Arabic>());
-static_assert(script_words_hold<bytes::Hebrew>());
+static_assert(script_words_hold<Devanagari>());
+static_assert(script_words_hold<Arabic>());
+static_assert(script_words_hold<Hebrew>());
 
 }  // namespace
-}  // namespace brenlow::unicode::line_break::claims
+}  // namespace brenlow::unicode::line_break

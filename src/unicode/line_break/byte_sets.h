@@ -13,7 +13,7 @@
 
 #include "unicode/data/unicode_data.generated.h"
 
-namespace brenlow::unicode::line_break::bytes {
+namespace brenlow::unicode::line_break {
 
 struct Range {
   unsigned char first;
@@ -236,4 +236,4 @@ constexpr bool is_word_start(const unsigned char* p) {
   return contains<Script::kWordStarts>(p);
 }
 
-}  // namespace brenlow::unicode::line_break::bytes
+}  // namespace brenlow::unicode::line_break

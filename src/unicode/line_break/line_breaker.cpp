@@ -58,15 +58,15 @@ constexpr Paths make_paths() {
   Paths paths{};
   for (int number = 0; number < kStates; ++number) {
     const auto s = static_cast<State>(number);
-    if (prose_chunks_may_start_in(s)) paths.by_state[number] |= kProseChunks;
-    if (is_letter_state(s)) paths.by_state[number] |= kLetterWords;
-    if (is_cjk_run_state(s)) paths.by_state[number] |= kCjkRuns;
+    if (prose::prose_chunks_may_start_in(s)) paths.by_state[number] |= kProseChunks;
+    if (letters::is_letter_state(s)) paths.by_state[number] |= kLetterWords;
+    if (cjk::is_cjk_run_state(s)) paths.by_state[number] |= kCjkRuns;
   }
   for (int byte = 0; byte < 256; ++byte) {
     const auto lead = static_cast<unsigned char>(byte);
-    if (prose_chunks_may_start_at(lead)) paths.by_lead[byte] |= kProseChunks;
-    if (letter_words_may_start_at(lead)) paths.by_lead[byte] |= kLetterWords;
-    if (cjk_run_may_start_at(lead)) paths.by_lead[byte] |= kCjkRuns;
+    if (prose::prose_chunks_may_start_at(lead)) paths.by_lead[byte] |= kProseChunks;
+    if (letters::letter_words_may_start_at(lead)) paths.by_lead[byte] |= kLetterWords;
+    if (cjk::cjk_run_may_start_at(lead)) paths.by_lead[byte] |= kCjkRuns;
   }
   return paths;
 }
@@ -76,9 +76,10 @@ constexpr Paths kPaths = make_paths();
 }  // namespace
 
 template <class Counts>
-inline WindowBreaks BasicLineBreaker<Counts>::from_window(const unsigned char* stop) noexcept {
+inline prose::WindowBreaks BasicLineBreaker<Counts>::from_window(
+    const unsigned char* stop) noexcept {
   if (window_from_ == window_end_) return {nullptr, nullptr, false};
-  const WindowBreaks found = window_breaks(window_, window_from_, window_end_, stop);
+  const prose::WindowBreaks found = prose::window_breaks(window_, window_from_, window_end_, stop);
   window_from_ = found.beyond != nullptr ? found.beyond + 1 : window_end_;
   return found;
 }
@@ -101,7 +102,7 @@ template <class Counts>
   counts_.looked_back();
   const Scan scan{begin_, end_, begin_ + limit + 1};  // limit < the text's size
   // What the prose window still holds lies before pos_, within the limit.
-  const WindowBreaks left = from_window(scan.stop);
+  const prose::WindowBreaks left = from_window(scan.stop);
   const LookedBack taken = line_break::look_back(scan, pos_, state_);
   pos_ = taken.next;
   state_ = taken.state;
@@ -128,7 +129,7 @@ bool BasicLineBreaker<Counts>::walk(std::size_t limit, std::size_t& last,
   constexpr bool kCounting = !std::is_same_v<Counts, NoCounts>;
   counts_.walked();
   const Scan scan{begin_, end_, stop_for(begin_, end_, limit)};
-  const WindowBreaks left = from_window(scan.stop);
+  const prose::WindowBreaks left = from_window(scan.stop);
   const unsigned char* noted = left.noted;
   const unsigned char* beyond = left.beyond;
   bool mandatory = left.mandatory;
@@ -141,23 +142,23 @@ bool BasicLineBreaker<Counts>::walk(std::size_t limit, std::size_t& last,
     Progress taken{p, s, nullptr, nullptr, false};  // nothing yet
     [[maybe_unused]] Path took = Path::kGeneralStep;
     if (paths != 0) {
-      if ((paths & kProseChunks) != 0 && p >= chunks_from && prose_may_start(s, p, end_)) {
-        const prose::Run run = prose_chunks(avx2_, end_, p, s, window_);
+      if ((paths & kProseChunks) != 0 && p >= chunks_from && prose::prose_may_start(s, p, end_)) {
+        const prose::Run run = prose::prose_chunks(avx2_, end_, p, s, window_);
         chunks_from = run.scalar_until;
         if (run.next != p) {
           window_from_ = p;
           window_end_ = run.next;
-          const WindowBreaks found = from_window(scan.stop);
+          const prose::WindowBreaks found = from_window(scan.stop);
           taken = {run.next, run.state, found.noted, found.beyond, found.mandatory};
           if constexpr (kCounting) took = Path::kProseChunks;
         }
       }
       if (taken.next == p && (paths & kLetterWords) != 0) {
-        taken = letter_words(scan, p, s);
+        taken = letters::letter_words(scan, p, s);
         if constexpr (kCounting) took = Path::kLetterWords;
       }
       if (taken.next == p && (paths & kCjkRuns) != 0) {
-        taken = cjk_run(scan, p, s);
+        taken = cjk::cjk_run(scan, p, s);
         if constexpr (kCounting) took = Path::kCjkRuns;
       }
     }

@@ -9,7 +9,7 @@
 
 namespace brenlow::unicode {
 
-namespace line_break {
+namespace line_break::prose {
 struct WindowBreaks;
 }
 
@@ -65,7 +65,7 @@ class BasicLineBreaker {
  private:
   // The breaks of the prose window still to be given, split at `stop`; the
   // window keeps those after the first one from `stop` on.
-  line_break::WindowBreaks from_window(const unsigned char* stop) noexcept;
+  line_break::prose::WindowBreaks from_window(const unsigned char* stop) noexcept;
 
   // next_beyond() walking forwards from pos_.
   bool walk(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept;
@@ -79,7 +79,7 @@ class BasicLineBreaker {
   std::uint16_t state_ = 0;
   // The breaks of the last run of prose, before the bytes from window_from_
   // up to window_end_, are still to be given.
-  prose::Window window_;
+  line_break::prose::Window window_;
   const unsigned char* window_from_ = nullptr;
   const unsigned char* window_end_ = nullptr;
   // The limits from which next_beyond() looks back rather than walking

@@ -30,9 +30,9 @@ constexpr C word_letter_class(unsigned char byte) noexcept {
 // mark, which alone settles nothing.
 inline const unsigned char* devanagari_word_start(const unsigned char* q,
                                                   const unsigned char* floor) noexcept {
-  if (!bytes::is_letter<bytes::Devanagari>(q)) return nullptr;
-  while (!bytes::is_word_start<bytes::Devanagari>(q)) {
-    if (q - floor < 3 || !bytes::is_letter<bytes::Devanagari>(q - 3)) return nullptr;
+  if (!is_letter<Devanagari>(q)) return nullptr;
+  while (!is_word_start<Devanagari>(q)) {
+    if (q - floor < 3 || !is_letter<Devanagari>(q - 3)) return nullptr;
     q -= 3;
   }
   return q;
@@ -95,22 +95,22 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
   ClassAt at_top = line_break_class_at(top);
   while (top > known) {
     if (quiet_class(at_top.c) &&
-        (bytes::kTable<bytes::kQuietAscii>[top[-1]] ||
-         (utf8::is_continuation(top[-1]) && bytes::kTable<bytes::kLetterLeads>[top[-2]]))) {
+        (kTable<kQuietAscii>[top[-1]] ||
+         (utf8::is_continuation(top[-1]) && kTable<kLetterLeads>[top[-2]]))) {
       // No break before `top` in a run of letters and digits.
       top = word_letters_start(top, known);
       at_top = {word_letter_class(*top), *top < 0x80 ? 1 : 2};
       continue;
     }
-    if (quiet_class(at_top.c) && top - known >= 3 && bytes::is_letter<bytes::Devanagari>(top - 3)) {
+    if (quiet_class(at_top.c) && top - known >= 3 && is_letter<Devanagari>(top - 3)) {
       // Back over a Devanagari word: no break after its first letter that
       // may start a word, as its letters and marks keep that letter's
       // state.
       const unsigned char* start = top;
       const unsigned char* word = nullptr;
-      while (start - known >= 3 && bytes::is_letter<bytes::Devanagari>(start - 3)) {
+      while (start - known >= 3 && is_letter<Devanagari>(start - 3)) {
         start -= 3;
-        if (bytes::is_word_start<bytes::Devanagari>(start)) word = start;
+        if (is_word_start<Devanagari>(start)) word = start;
       }
       if (word == start) {
         top = word;
@@ -204,9 +204,9 @@ struct LookedBack {
       s = plain_state(C::AL);
       continue;
     }
-    if (s == plain_state(C::HL) && *p == 0xD7 && bytes::is_letter<bytes::Hebrew>(p)) {
+    if (s == plain_state(C::HL) && *p == 0xD7 && is_letter<Hebrew>(p)) {
       // Hebrew letters keep the plain state of HL (byte_claims.cpp).
-      p = skip_run<bytes::kHebrewLetters>(p, end);
+      p = skip_run<kHebrewLetters>(p, end);
       continue;
     }
     taken = general_step(scan, p, s);

@@ -20,15 +20,14 @@ namespace brenlow::unicode::line_break {
 // else 0.
 inline int word_run_start(const unsigned char* p, const unsigned char* end) noexcept {
   const unsigned char lead = *p;
-  if (bytes::kTable<bytes::kAsciiLetters>[lead]) return 1;
+  if (kTable<kAsciiLetters>[lead]) return 1;
   // A lead from C0 has its second byte.
-  if (bytes::kTable<bytes::kLetterLeads>[lead] ||
-      (lead >= 0xD8 && lead <= 0xDA && bytes::contains<bytes::kArabicWordStarts>(p))) {
+  if (kTable<kLetterLeads>[lead] ||
+      (lead >= 0xD8 && lead <= 0xDA && contains<kArabicWordStarts>(p))) {
     return 2;
   }
   if ((lead == 0xE0 || lead == 0xE1) && end - p >= 3 &&
-      (bytes::contains<bytes::kDevanagariWordStarts>(p) ||
-       bytes::contains<bytes::kExtendedLetters>(p))) {
+      (contains<kDevanagariWordStarts>(p) || contains<kExtendedLetters>(p))) {
     return 3;
   }
   return 0;
@@ -47,7 +46,7 @@ inline const unsigned char* skip_run(const unsigned char* p, const unsigned char
   while (end - p >= 16 + 2) {
     const V::Bytes at[3] = {V::load(p), V::load(p + 1), V::load(p + 2)};
     V::Bytes taken = V::greater(V::all(0xC0), at[0]);  // 80..BF
-    ((taken = V::either(taken, bytes::starts<kSets, V>(at))), ...);
+    ((taken = V::either(taken, starts<kSets, V>(at))), ...);
     const unsigned others = ~V::bits(taken) & 0xFFFFu;
     if (others != 0) return p + __builtin_ctz(others);
     p += 16;
@@ -55,8 +54,7 @@ inline const unsigned char* skip_run(const unsigned char* p, const unsigned char
       ++p;
   }
 #endif
-  while (p < end &&
-         ((end - p >= bytes::kSpans<kSets>.length && bytes::contains<kSets>(p)) || ...)) {
+  while (p < end && ((end - p >= kSpans<kSets>.length && contains<kSets>(p)) || ...)) {
     p += *p < 0x80 ? 1 : utf8::kLeads[*p].length;
   }
   return p;
@@ -65,8 +63,8 @@ inline const unsigned char* skip_run(const unsigned char* p, const unsigned char
 // The end of the word run whose first code point starts at `p`.
 inline const unsigned char* skip_word_run(const unsigned char* p,
                                           const unsigned char* end) noexcept {
-  return skip_run<bytes::kAsciiLetters, bytes::kLetterLeads, bytes::kExtendedLetters,
-                  bytes::kDevanagariLetters, bytes::kArabicLetters>(p, end);
+  return skip_run<kAsciiLetters, kLetterLeads, kExtendedLetters, kDevanagariLetters,
+                  kArabicLetters>(p, end);
 }
 
 // The start of the run of quiet ASCII and two-byte letters that ends at
@@ -79,10 +77,10 @@ inline const unsigned char* word_letters_start(const unsigned char* top,
   using V = simd::sse2::Vector;
   while (top - floor >= 16) {
     const V::Bytes v = V::load(top - 16);
-    const unsigned leads = V::bits(bytes::starts<bytes::kLetterLeads, V>(&v));
+    const unsigned leads = V::bits(starts<kLetterLeads, V>(&v));
     const unsigned continuations = V::bits(V::greater(V::all(0xC0), v));
     const unsigned word =
-        V::bits(bytes::starts<bytes::kQuietAscii, V>(&v)) | leads | (continuations & leads << 1);
+        V::bits(starts<kQuietAscii, V>(&v)) | leads | (continuations & leads << 1);
     const unsigned others = ~word & 0xFFFFu;
     // Unless the run may go on before these bytes: all are of it, or only
     // a continuation byte at the start is not.
@@ -94,9 +92,9 @@ inline const unsigned char* word_letters_start(const unsigned char* top,
 #endif
   while (top > floor) {
     const unsigned char byte = top[-1];
-    if (bytes::kTable<bytes::kQuietAscii>[byte]) {
+    if (kTable<kQuietAscii>[byte]) {
       --top;
-    } else if (utf8::is_continuation(byte) && bytes::kTable<bytes::kLetterLeads>[top[-2]]) {
+    } else if (utf8::is_continuation(byte) && kTable<kLetterLeads>[top[-2]]) {
       top -= 2;
     } else {
       break;

@@ -15,7 +15,7 @@
 #include "unicode/line_break/walk.h"
 #include "unicode/line_break/word_runs.h"
 
-namespace brenlow::unicode::line_break {
+namespace brenlow::unicode::line_break::letters {
 
 constexpr bool is_letter_state(State s) {
   return s == plain_state(C::AL) || s == plain_state(C::HL);
@@ -24,7 +24,7 @@ constexpr bool is_letter_state(State s) {
 // The first bytes the loop below may start at: a letter or mark of two or
 // three bytes, an ASCII letter, or a space before a letter.
 constexpr bool letter_words_may_start_at(unsigned char lead) {
-  return (lead >= 0x80 && lead < 0xF0) || lead == ' ' || bytes::kTable<bytes::kAsciiLetters>[lead];
+  return (lead >= 0x80 && lead < 0xF0) || lead == ' ' || kTable<kAsciiLetters>[lead];
 }
 
 constexpr std::uint64_t bit(C c) {
@@ -77,7 +77,7 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
   while (p < end) {
     const unsigned char lead = *p;
     if (lead < 0x80) {
-      if (bytes::kTable<bytes::kAsciiLetters>[lead]) {
+      if (kTable<kAsciiLetters>[lead]) {
         p = skip_word_run(p, end);
         s = plain_state(C::AL);
         continue;
@@ -93,7 +93,7 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
         if (next.c != C::AL && next.c != C::HL) break;
         k = next.c;
         length = next.length;
-      } else if (!bytes::kTable<bytes::kAsciiLetters>[*letter]) {
+      } else if (!kTable<kAsciiLetters>[*letter]) {
         break;
       }
       p = letter + length;
@@ -131,4 +131,4 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
   return {p, s, noted, nullptr, false};
 }
 
-}  // namespace brenlow::unicode::line_break
+}  // namespace brenlow::unicode::line_break::letters

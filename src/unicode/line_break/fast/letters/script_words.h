@@ -14,7 +14,7 @@
 #include "unicode/line_break/byte_sets.h"
 #include "unicode/line_break/scan.h"
 
-namespace brenlow::unicode::line_break {
+namespace brenlow::unicode::line_break::letters {
 
 struct WordsTaken {
   const unsigned char* next;    // the first byte not taken, at a code point
@@ -31,9 +31,6 @@ struct WordsTaken {
 // state it was entered in.
 // The scripts' letters, marks and word starts are byte sets
 // (unicode/line_break/byte_sets.h), proven in byte_claims.cpp.
-using bytes::Arabic;
-using bytes::Devanagari;
-using bytes::Hebrew;
 
 template <class Script>
 inline WordsTaken script_words(const Scan& scan, const unsigned char* p,
@@ -47,11 +44,11 @@ inline WordsTaken script_words(const Scan& scan, const unsigned char* p,
     sse2::Bytes at[kLength + 1];
     for (int i = 0; i <= kLength; ++i)
       at[i] = sse2::load(p + i);
-    const sse2::Bytes letter = bytes::starts<Script::kLetters, V>(at);
+    const sse2::Bytes letter = starts<Script::kLetters, V>(at);
     // The spaces and line feeds before a word start.
     const sse2::Bytes line_feed = sse2::is(at[0], '\n');
     const sse2::Bytes space = sse2::both(sse2::either(sse2::is(at[0], ' '), line_feed),
-                                         bytes::starts<Script::kWordStarts, V>(at + 1));
+                                         starts<Script::kWordStarts, V>(at + 1));
     const sse2::Bytes continuation =
         sse2::equal(sse2::both(at[0], sse2::all(0xC0)), sse2::all(0x80));
     const sse2::Bytes good = sse2::either(sse2::either(continuation, letter), space);
@@ -79,9 +76,9 @@ inline WordsTaken script_words(const Scan& scan, const unsigned char* p,
 #endif
   // Too few bytes left for a block, or no SSE2: the letters and marks one
   // by one.
-  while (scan.end - p >= Script::kLength && bytes::is_letter<Script>(p))
+  while (scan.end - p >= Script::kLength && is_letter<Script>(p))
     p += Script::kLength;
   return {p, noted, nullptr};
 }
 
-}  // namespace brenlow::unicode::line_break
+}  // namespace brenlow::unicode::line_break::letters

@@ -16,7 +16,7 @@
 #include "unicode/data/unicode_data.generated.h"
 #include "unicode/line_break/fast/prose/kinds.h"
 
-namespace brenlow::unicode::prose {
+namespace brenlow::unicode::line_break::prose {
 
 // The line breaker's state (unicode/line_break/state_table.h).
 using State = std::uint16_t;
@@ -144,4 +144,4 @@ struct Chunks {
   }
 };
 
-}  // namespace brenlow::unicode::prose
+}  // namespace brenlow::unicode::line_break::prose

@@ -15,7 +15,7 @@
 
 #include "unicode/line_break/fast/prose/classify_avx2.h"
 
-namespace brenlow::unicode::prose {
+namespace brenlow::unicode::line_break::prose {
 
 static_assert(Avx2Classifier::kWidth == kAvx2Width);
 
@@ -34,4 +34,4 @@ void breaks_avx2(const unsigned char* p, int count, Bits before, ChunkBreaks* ou
     out[i] = Avx2Classifier::breaks(p + i * kAvx2Width, carry);
 }
 
-}  // namespace brenlow::unicode::prose
+}  // namespace brenlow::unicode::line_break::prose

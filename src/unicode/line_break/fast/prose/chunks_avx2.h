@@ -5,7 +5,7 @@
 
 #include "unicode/line_break/fast/prose/chunks.h"
 
-namespace brenlow::unicode::prose {
+namespace brenlow::unicode::line_break::prose {
 
 inline constexpr int kAvx2Width = 32;
 
@@ -20,4 +20,4 @@ Masks classify_avx2(const unsigned char* p) noexcept;
 // after a code point that allows `before` (kAfter* bits), for the tests.
 void breaks_avx2(const unsigned char* p, int count, Bits before, ChunkBreaks* out) noexcept;
 
-}  // namespace brenlow::unicode::prose
+}  // namespace brenlow::unicode::line_break::prose

@@ -12,7 +12,7 @@
 #include "unicode/line_break/fast/prose/kinds.h"
 #include "unicode/line_break/fast/prose/nibbles.h"
 
-namespace brenlow::unicode::prose {
+namespace brenlow::unicode::line_break::prose {
 
 template <class Vector>
 struct Classifier {
@@ -244,16 +244,15 @@ struct Classifier {
 
   static Sequences sequences_in(typename Vector::Bytes v) noexcept {
     using V = Vector;
-    namespace bytes = line_break::bytes;
     constexpr Bits kFirstBytes = (Bits{1} << kWidth) - 1;
     // 80..BF are the signed bytes below C0.
     const Bits continuation = V::bits(V::greater(V::all(0xC0), v));
-    const Bits quotes = bytes::start_bits<bytes::kCurlyQuotes, V>(v);
+    const Bits quotes = start_bits<kCurlyQuotes, V>(v);
     // A two-byte letter needs its second byte in the chunk.
-    const Bits two_bytes = bytes::start_bits<bytes::kLetterLeads, V>(v) & kFirstBytes >> 1;
-    const Bits extended = bytes::start_bits<bytes::kExtendedLetters, V>(v) & kFirstBytes >> 2;
+    const Bits two_bytes = start_bits<kLetterLeads, V>(v) & kFirstBytes >> 1;
+    const Bits extended = start_bits<kExtendedLetters, V>(v) & kFirstBytes >> 2;
     return {quotes, two_bytes | extended, continuation};
   }
 };
 
-}  // namespace brenlow::unicode::prose
+}  // namespace brenlow::unicode::line_break::prose

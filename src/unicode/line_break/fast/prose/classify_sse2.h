@@ -7,7 +7,7 @@
 #include "support/simd/sse2.h"
 #include "unicode/line_break/fast/prose/classify.h"
 
-namespace brenlow::unicode::prose {
+namespace brenlow::unicode::line_break::prose {
 
 struct Sse2Vector : simd::sse2::Vector {
   // Bit i set when byte i has its top bit set.
@@ -18,6 +18,6 @@ struct Sse2Vector : simd::sse2::Vector {
 
 using Sse2Classifier = Classifier<Sse2Vector>;
 
-}  // namespace brenlow::unicode::prose
+}  // namespace brenlow::unicode::line_break::prose
 
 #endif

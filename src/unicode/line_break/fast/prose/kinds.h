@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace brenlow::unicode::prose {
+namespace brenlow::unicode::line_break::prose {
 
 // What a prose byte allows after it.
 enum class After : std::uint8_t {
@@ -70,8 +70,8 @@ constexpr Kind kind(unsigned char byte) {
 }
 
 // The letters of more than one byte, class AL like the ASCII letters
-// (bytes::kLetterLeads and kExtendedLetters), and the curly quotes, class QU
-// (bytes::kCurlyQuotes), in unicode/line_break/byte_sets.h: within a chunk
+// (kLetterLeads and kExtendedLetters), and the curly quotes, class QU
+// (kCurlyQuotes), in unicode/line_break/byte_sets.h: within a chunk
 // a letter's first byte is taken as 'a' and a quote's as '"', and their
 // other bytes allow no break before or after them; a sequence is prose only
 // when all its bytes are in the chunk.
@@ -126,4 +126,4 @@ struct ChunkBreaks {
   Bits after_line_feed;  // the positions after a line feed
 };
 
-}  // namespace brenlow::unicode::prose
+}  // namespace brenlow::unicode::line_break::prose

@@ -12,7 +12,7 @@
 
 #include "unicode/line_break/fast/prose/kinds.h"
 
-namespace brenlow::unicode::prose {
+namespace brenlow::unicode::line_break::prose {
 
 // The rows and columns of one flag, a bit per nibble value.
 struct Rectangle {
@@ -116,4 +116,4 @@ constexpr bool flags_give_every_kind() {
 
 static_assert(flags_give_every_kind());
 
-}  // namespace brenlow::unicode::prose
+}  // namespace brenlow::unicode::line_break::prose
