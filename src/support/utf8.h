@@ -24,6 +24,16 @@ constexpr bool is_continuation(unsigned char byte) noexcept {
   return (byte & 0xC0u) == 0x80u;
 }
 
+// The start of the code point that ends just before `p`, inside well-formed
+// UTF-8: a lead byte is one to four bytes back, and every byte between is a
+// continuation byte, so nothing before that code point is read.
+inline const unsigned char* previous_code_point(const unsigned char* p) noexcept {
+  if (p[-1] < 0x80) return p - 1;
+  if (p[-2] >= 0xC0) return p - 2;
+  if (p[-3] >= 0xC0) return p - 3;
+  return p - 4;
+}
+
 // For each lead byte: the length of its sequence (0: not a lead byte) and
 // the range its second byte must fall in, which rules out overlong forms
 // (E0, F0), surrogates (ED) and code points above U+10FFFF (F4).

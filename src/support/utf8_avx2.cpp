@@ -58,7 +58,18 @@ struct Avx2 {
   static Bytes ending_word(std::uint32_t word) noexcept {
     return _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 0, static_cast<int>(word));
   }
-  static constexpr int kGroup = 1;
+  // Four blocks, 128 bytes, at once: in text that mixes ASCII with other
+  // bytes, whether one block is ASCII is hard to predict, whether four are
+  // much less so.
+  static constexpr int kGroup = 4;
+  static Bytes least(const Bytes (&group)[4]) noexcept {
+    return _mm256_min_epi8(_mm256_min_epi8(group[0], group[1]),
+                           _mm256_min_epi8(group[2], group[3]));
+  }
+  static Bytes least_unsigned(const Bytes (&group)[4]) noexcept {
+    return _mm256_min_epu8(_mm256_min_epu8(group[0], group[1]),
+                           _mm256_min_epu8(group[2], group[3]));
+  }
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "grapheme_splitter/split_by_graphemes.h"
 #include "line_filler/trim.h"
+#include "next_break.h"
 #include "reference_model.h"
 #include "support/line_list.h"
 #include "taken_lines.h"
@@ -24,7 +25,7 @@ inline std::vector<LineBreak> fast_line_breaks(std::string_view text) {
   unicode::LineBreaker breaker(text);
   unicode::BreakOpportunity opportunity;
   // Bounded, so that a breaker that never stops fails instead of hanging.
-  while (breaks.size() <= text.size() && breaker.next(opportunity))
+  while (breaks.size() <= text.size() && brenlow::test::next_break(breaker, opportunity))
     breaks.push_back({opportunity.offset, opportunity.mandatory});
   return breaks;
 }

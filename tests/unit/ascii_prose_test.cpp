@@ -2,7 +2,7 @@
 // the chunks' breaks are what prose::breaks() gives every pair of prose bytes
 // at every place in a chunk. (That breaks() matches the automaton is checked
 // where the line breaker is compiled.)
-#include "unicode/line_break/fast/prose/ascii_prose.h"
+#include "unicode/line_break/fast/prose/kinds.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "unicode/line_break/fast/prose/prose_chunks.h"
-#include "unicode/line_break/fast/prose/prose_classify_sse2.h"
+#include "unicode/line_break/byte_sets.h"
+#include "unicode/line_break/fast/prose/chunks.h"
+#include "unicode/line_break/fast/prose/classify_sse2.h"
 #if defined(BRENLOW_PROSE_AVX2)
 #include "support/cpu_features.h"
-#include "unicode/line_break/fast/prose/prose_chunks_avx2.h"
+#include "unicode/line_break/fast/prose/chunks_avx2.h"
 #endif
 
 #if defined(__SSE2__)
 
 namespace {
 
-namespace prose = brenlow::unicode::prose;
+namespace prose = brenlow::unicode::line_break::prose;
 using prose::After;
 using prose::Before;
 
@@ -107,7 +108,8 @@ Chunk filled(unsigned char byte) {
 prose::Kind expected_among_letters(unsigned char b, bool last) {
   if (b < 0x80) return prose::kind(b);
   if (b < 0xC0) return prose::kInsideSequence;
-  if (prose::is_letter_lead(b) && !last) return prose::kind('a');
+  if (brenlow::unicode::line_break::kTable<brenlow::unicode::line_break::kLetterLeads>[b] && !last)
+    return prose::kind('a');
   return {};
 }
 
@@ -212,20 +214,43 @@ TEST_P(AsciiProse, ChunkBreaksFollowThePairRule) {
   }
 }
 
-// What the last of `width` bytes allows after it, by the masks.
-prose::Bits after_last(const prose::Masks& m, int width) {
-  const int i = width - 1;
-  return (m.after_space >> i & 1) * prose::kAfterSpace |
-         (m.after_hyphen >> i & 1) * prose::kAfterHyphen |
-         (m.after_close >> i & 1) * prose::kAfterClose |
-         (m.after_line_feed >> i & 1) * prose::kAfterLineFeed;
+// The kind of byte `i` of a chunk of `width` bytes, byte by byte: ASCII by
+// kind(), a continuation byte inside its sequence, a letter or a curly
+// quote wholly in the chunk as the byte that stands for it.
+prose::Kind scalar_kind(const unsigned char* chunk, int i, int width) {
+  namespace line_break = brenlow::unicode::line_break;
+  const unsigned char b = chunk[i];
+  if (b < 0x80) return prose::kind(b);
+  if (b < 0xC0) return prose::kInsideSequence;
+  if (line_break::kTable<line_break::kLetterLeads>[b] && i + 1 < width) return prose::kind('a');
+  if (i + 2 < width && line_break::contains<line_break::kExtendedLetters>(chunk + i))
+    return prose::kind('a');
+  if (i + 2 < width && line_break::contains<line_break::kCurlyQuotes>(chunk + i))
+    return prose::kind('"');
+  return {};
 }
 
-// Each classifier's breaks, chunk after chunk, are what the formula gives
-// from its masks and from the last byte of the chunk before, on random text
-// of prose bytes, letters of more bytes, curly quotes and bytes that are
-// not prose, after every kind of code point.
-TEST_P(AsciiProse, ChunkBreaksAreTheFormulasFromChunkToChunk) {
+// The breaks of a chunk by the pair rule, a byte at a time: the scalar
+// oracle of the classifiers, which also leaves in `after` what the chunk's
+// last byte allows after it.
+prose::ChunkBreaks scalar_breaks(const unsigned char* chunk, int width, After& after) {
+  prose::ChunkBreaks found{0, 0, 0};
+  for (int i = 0; i < width; ++i) {
+    const prose::Kind k = scalar_kind(chunk, i, width);
+    const prose::Bits bit = prose::Bits{1} << i;
+    if (k.prose) found.prose |= bit;
+    if (prose::breaks(after, k.before)) found.breaks |= bit;
+    if (after == After::kLineFeed) found.after_line_feed |= bit;
+    after = k.after;
+  }
+  return found;
+}
+
+// Each classifier's breaks, chunk after chunk, are what the pair rule gives
+// byte by byte from the kinds of the bytes and of the last byte of the
+// chunk before, on random text of prose bytes, letters of more bytes, curly
+// quotes and bytes that are not prose, after every kind of code point.
+TEST_P(AsciiProse, ChunkBreaksAreThePairRulesFromChunkToChunk) {
   const Classifier& c = GetParam();
   const std::vector<std::string> pieces = {
       "a",      "Z",      " ",      " ",      " ",  "\n", "-",      "%",      ",",
@@ -237,22 +262,24 @@ TEST_P(AsciiProse, ChunkBreaksAreTheFormulasFromChunkToChunk) {
   std::vector<unsigned char> text;
   for (int round = 0; round < 20000; ++round) {
     text.clear();
-    while (text.size() < static_cast<std::size_t>(kChunks * c.width)) {
+    while (text.size() < static_cast<std::size_t>(kChunks * c.width) + 2) {
       const std::string& piece = pieces[next() % pieces.size()];
       text.insert(text.end(), piece.begin(), piece.end());
     }
-    for (const prose::Bits before : {prose::Bits{0}, prose::kAfterSpace, prose::kAfterHyphen,
-                                     prose::kAfterClose, prose::kAfterLineFeed}) {
+    for (const After before :
+         {After::kNothing, After::kSpace, After::kHyphen, After::kClose, After::kLineFeed}) {
       prose::ChunkBreaks found[kChunks];
-      c.breaks(text.data(), kChunks, before, found);
-      prose::Bits after = before;
+      c.breaks(text.data(), kChunks, prose::after_bit(before), found);
+      After after = before;
+      // The chunks' own bytes: a bit beyond them is the next chunk's.
+      const prose::Bits in_chunk = (prose::Bits{1} << c.width) - 1;
       for (int i = 0; i < kChunks; ++i) {
-        const prose::Masks m = c.classify(text.data() + i * c.width);
-        const prose::Bits line_feed = m.after_line_feed << 1 | (after & prose::kAfterLineFeed) >> 3;
-        ASSERT_EQ(found[i].prose, m.prose) << round << " " << i;
-        ASSERT_EQ(found[i].breaks, Formula::breaks_in(m, after)) << round << " " << i;
-        ASSERT_EQ(found[i].after_line_feed, line_feed) << round << " " << i;
-        after = after_last(m, c.width);
+        const prose::ChunkBreaks expected =
+            scalar_breaks(text.data() + i * c.width, c.width, after);
+        ASSERT_EQ(found[i].prose, expected.prose) << round << " " << i;
+        ASSERT_EQ(found[i].breaks & in_chunk, expected.breaks) << round << " " << i;
+        ASSERT_EQ(found[i].after_line_feed & in_chunk, expected.after_line_feed)
+            << round << " " << i;
       }
     }
   }

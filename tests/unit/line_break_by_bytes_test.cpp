@@ -8,9 +8,8 @@
 
 #include "unicode/data/line_break_by_bytes.h"
 #include "unicode/data/properties.h"
-#include "unicode/line_break/fast/letters/script_letters.h"
+#include "unicode/line_break/byte_sets.h"
 #include "unicode/line_break/fast/letters/script_words.h"
-#include "unicode/line_break/fast/prose/ascii_prose.h"
 #include "utf8_encode.h"
 
 namespace {
@@ -36,7 +35,9 @@ TEST(LineBreakByBytes, GivesTheClassAndLengthOfEveryScalarValue) {
 TEST(LineBreakByBytes, ProseLetterLeadsHoldOnlyLetters) {
   int leads = 0;
   for (int lead = 0xC2; lead < 0xE0; ++lead) {
-    if (!brenlow::unicode::prose::is_letter_lead(static_cast<unsigned char>(lead))) continue;
+    if (!brenlow::unicode::line_break::kTable<
+            brenlow::unicode::line_break::kLetterLeads>[static_cast<unsigned char>(lead)])
+      continue;
     ++leads;
     for (int second = 0x80; second < 0xC0; ++second) {
       const char32_t cp = static_cast<char32_t>((lead & 0x1F) << 6 | (second & 0x3F));
@@ -54,8 +55,8 @@ struct ScriptWords {
   const char* name;
   bool (*is_letter)(const unsigned char*);
   bool (*is_word_start)(const unsigned char*);
-  brenlow::unicode::line_break::WordsTaken (*words)(const brenlow::unicode::line_break::Scan&,
-                                                    const unsigned char*, const unsigned char*);
+  brenlow::unicode::line_break::letters::WordsTaken (*words)(
+      const brenlow::unicode::line_break::Scan&, const unsigned char*, const unsigned char*);
   brenlow::unicode::LineBreakClass letter_class;
   char32_t letter;
   char32_t first, last;
@@ -64,14 +65,15 @@ struct ScriptWords {
 std::vector<ScriptWords> scripts_with_words() {
   using namespace brenlow::unicode::line_break;
   using brenlow::unicode::LineBreakClass;
-  return {{"Devanagari", Devanagari::is_letter, Devanagari::is_word_start, script_words<Devanagari>,
+  using brenlow::unicode::line_break::letters::script_words;
+  return {{"Devanagari", is_letter<Devanagari>, is_word_start<Devanagari>, script_words<Devanagari>,
            LineBreakClass::AL, U'\u0915', 0x0800, 0x0FFF},
-          {"Arabic", Arabic::is_letter, Arabic::is_word_start,
-           brenlow::unicode::line_break::script_words<Arabic>, LineBreakClass::AL, U'\u0628',
-           0x0080, 0x07FF},
-          {"Hebrew", Hebrew::is_letter, Hebrew::is_word_start,
-           brenlow::unicode::line_break::script_words<Hebrew>, LineBreakClass::HL, U'\u05D0',
-           0x0080, 0x07FF}};
+          {"Arabic", is_letter<Arabic>, is_word_start<Arabic>,
+           brenlow::unicode::line_break::letters::script_words<Arabic>, LineBreakClass::AL,
+           U'\u0628', 0x0080, 0x07FF},
+          {"Hebrew", is_letter<Hebrew>, is_word_start<Hebrew>,
+           brenlow::unicode::line_break::letters::script_words<Hebrew>, LineBreakClass::HL,
+           U'\u05D0', 0x0080, 0x07FF}};
 }
 
 std::string utf8_of(char32_t cp) {
@@ -104,15 +106,16 @@ TEST(LineBreakByBytes, ScriptRunsTakeLettersAndMarksOnly) {
     }
   }
   using namespace brenlow::unicode::line_break;
+  using brenlow::unicode::line_break::letters::script_words;
   for (const char32_t outside : {U'\u060C', U'\u061F', U'\u0660', U'\u066A', U'\u066D', U'\u06C0'})
     EXPECT_FALSE(
-        Arabic::is_letter(reinterpret_cast<const unsigned char*>(utf8_of(outside).data())));
+        is_letter<Arabic>(reinterpret_cast<const unsigned char*>(utf8_of(outside).data())));
   for (const char32_t outside : {U'\u0964', U'\u0966', U'\u08FF', U'\u0980'})
     EXPECT_FALSE(
-        Devanagari::is_letter(reinterpret_cast<const unsigned char*>(utf8_of(outside).data())));
+        is_letter<Devanagari>(reinterpret_cast<const unsigned char*>(utf8_of(outside).data())));
   for (const char32_t outside : {U'\u05CF', U'\u05EB', U'\u05BE'})
     EXPECT_FALSE(
-        Hebrew::is_letter(reinterpret_cast<const unsigned char*>(utf8_of(outside).data())));
+        is_letter<Hebrew>(reinterpret_cast<const unsigned char*>(utf8_of(outside).data())));
 }
 
 // The blocks take a code point just when it is one of the run's, and a
@@ -163,13 +166,14 @@ TEST(LineBreakByBytes, ScriptWordsTakeWhatTheTestsSay) {
 // The first and last word starts of each range are taken as such.
 TEST(LineBreakByBytes, WordStartsReachTheEndsOfTheirRanges) {
   using namespace brenlow::unicode::line_break;
+  using brenlow::unicode::line_break::letters::script_words;
   for (const char32_t cp : {U'\u0904', U'\u0939', U'\u0958', U'\u0961'})
     EXPECT_TRUE(
-        Devanagari::is_word_start(reinterpret_cast<const unsigned char*>(utf8_of(cp).data())));
+        is_word_start<Devanagari>(reinterpret_cast<const unsigned char*>(utf8_of(cp).data())));
   for (const char32_t cp : {U'\u0620', U'\u064A', U'\u0680', U'\u06BF'})
-    EXPECT_TRUE(Arabic::is_word_start(reinterpret_cast<const unsigned char*>(utf8_of(cp).data())));
+    EXPECT_TRUE(is_word_start<Arabic>(reinterpret_cast<const unsigned char*>(utf8_of(cp).data())));
   for (const char32_t cp : {U'\u05D0', U'\u05EA'})
-    EXPECT_TRUE(Hebrew::is_word_start(reinterpret_cast<const unsigned char*>(utf8_of(cp).data())));
+    EXPECT_TRUE(is_word_start<Hebrew>(reinterpret_cast<const unsigned char*>(utf8_of(cp).data())));
 }
 
 // A run stops at the first code point that is not one of its letters,
@@ -177,6 +181,7 @@ TEST(LineBreakByBytes, WordStartsReachTheEndsOfTheirRanges) {
 // the scripts with words go on over a space before a word start.
 TEST(LineBreakByBytes, LetterRunsStopAtTheFirstOtherCodePoint) {
   using namespace brenlow::unicode::line_break;
+  using brenlow::unicode::line_break::letters::script_words;
   using Skip = const unsigned char* (*)(const unsigned char*, const unsigned char*);
   struct Script {
     const char* name;

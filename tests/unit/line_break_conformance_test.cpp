@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "break_test_file.h"
+#include "next_break.h"
 #include "unicode/line_break/line_breaker.h"
 
 namespace {
@@ -11,7 +12,7 @@ std::vector<std::size_t> line_breaks(std::string_view text) {
   brenlow::unicode::LineBreaker breaker(text);
   brenlow::unicode::BreakOpportunity opportunity{};
   // More opportunities than bytes would mean the breaker never stops.
-  while (offsets.size() <= text.size() && breaker.next(opportunity))
+  while (offsets.size() <= text.size() && brenlow::test::next_break(breaker, opportunity))
     offsets.push_back(opportunity.offset);
   return offsets;
 }

@@ -5,6 +5,7 @@
 // model on texts built to cross every path's edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -14,7 +15,10 @@
 #include "next_beyond_check.h"
 #include "random_texts.h"
 #include "reference_model.h"
+#include "unicode/data/properties.h"
+#include "unicode/line_break/byte_sets.h"
 #include "unicode/line_break/line_breaker.h"
+#include "utf8_encode.h"
 
 namespace {
 
@@ -163,10 +167,87 @@ std::vector<std::string> long_prose_texts() {
   return random_texts(pieces, 12, 3000);
 }
 
-TEST(LineBreakerShortcuts, CommonIdeographsAreAllClassId) {
-  for (char32_t cp = 0x4E00; cp <= 0x9FFF; ++cp) {
-    ASSERT_EQ(brenlow::unicode::line_break_class(cp), LineBreakClass::ID)
-        << std::hex << static_cast<std::uint32_t>(cp);
+// The byte sets the paths take by their bytes hold, by the code point
+// table (not the byte tables the compiler proves them against), only the
+// classes the paths take them for, and each holds the code points it is
+// written for.
+TEST(LineBreakerShortcuts, ByteSetsHoldTheClassesThePathsTakeThemFor) {
+  namespace line_break = brenlow::unicode::line_break;
+  using C = LineBreakClass;
+  struct Set {
+    const char* name;
+    bool (*contains)(const unsigned char*);
+    std::vector<C> classes;
+    std::vector<char32_t> members;
+    std::size_t size;  // code points
+  };
+  const Set sets[] = {
+      {"quiet ASCII",
+       line_break::contains<line_break::kQuietAscii>,
+       {C::AL, C::NU},
+       {U'0', U'z'},
+       62},
+      {"ASCII letters", line_break::contains<line_break::kAsciiLetters>, {C::AL}, {U'A', U'z'}, 52},
+      {"letter leads",
+       line_break::contains<line_break::kLetterLeads>,
+       {C::AL},
+       {0xC0, 0x57F},
+       15 * 64},
+      {"Latin Extended Additional",
+       line_break::contains<line_break::kExtendedLetters>,
+       {C::AL},
+       {0x1E00, 0x1EFF},
+       256},
+      {"curly quotes",
+       line_break::contains<line_break::kCurlyQuotes>,
+       {C::QU},
+       {0x2018, 0x201D},
+       4},
+      {"Devanagari letters",
+       line_break::contains<line_break::kDevanagariLetters>,
+       {C::AL, C::CM},
+       {0x0900, 0x0963},
+       0x64},
+      {"Devanagari word starts",
+       line_break::contains<line_break::kDevanagariWordStarts>,
+       {C::AL},
+       {0x0904, 0x0961},
+       0x36 + 10},
+      {"Arabic letters",
+       line_break::contains<line_break::kArabicLetters>,
+       {C::AL, C::CM},
+       {0x0620, 0x06BF},
+       0x40 + 0x52},
+      {"Arabic word starts",
+       line_break::contains<line_break::kArabicWordStarts>,
+       {C::AL},
+       {0x0620, 0x06BF},
+       0x2B + 0x40},
+      {"Hebrew letters",
+       line_break::contains<line_break::kHebrewLetters>,
+       {C::HL},
+       {0x05D0, 0x05EA},
+       27}};
+  for (const Set& set : sets) {
+    std::size_t size = 0;
+    for (char32_t cp = 0; cp < 0x10000; ++cp) {
+      if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+      std::string text;
+      brenlow::test::append_utf8(text, cp);
+      text.resize(4, '\0');
+      const bool in = set.contains(reinterpret_cast<const unsigned char*>(text.data()));
+      const bool member =
+          std::find(set.members.begin(), set.members.end(), cp) != set.members.end();
+      if (member) {
+        EXPECT_TRUE(in) << set.name << " " << std::hex << static_cast<std::uint32_t>(cp);
+      }
+      if (!in) continue;
+      ++size;
+      const C c = brenlow::unicode::line_break_class(cp);
+      EXPECT_NE(std::find(set.classes.begin(), set.classes.end(), c), set.classes.end())
+          << set.name << " " << std::hex << static_cast<std::uint32_t>(cp);
+    }
+    EXPECT_EQ(size, set.size) << set.name;
   }
 }
 

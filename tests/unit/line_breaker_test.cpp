@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "case_file.h"
+#include "next_break.h"
 #include "unicode/line_break/line_breaker.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST_P(MandatoryFlag, IsSetExactlyAfterHardBreaksAndAtTheEnd) {
   std::vector<Opportunity> got;
   brenlow::unicode::LineBreaker breaker(c.text);
   brenlow::unicode::BreakOpportunity opportunity{};
-  while (got.size() <= c.text.size() && breaker.next(opportunity))
+  while (got.size() <= c.text.size() && brenlow::test::next_break(breaker, opportunity))
     got.push_back({opportunity.offset, opportunity.mandatory});
   EXPECT_EQ(got, c.opportunities);
 }

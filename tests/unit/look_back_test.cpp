@@ -145,4 +145,55 @@ TEST(LookBack, FillsTheLinesOfTheRulesAtEveryWidth) {
   }
 }
 
+// Words the look-back passes a block at a time, and what stops them: long
+// words of each script of the word runs across blocks of 16 bytes, with
+// their marks; letters of several scripts in one word; digits inside words,
+// and marks after a digit or a space, which a run must not take for a
+// letter's (a digit's state decides the break in "1\u093F.5", LB25); the Hebrew run, and letters of four bytes or outside the sets
+// beside them.
+std::vector<std::string> word_run_pieces() {
+  return {"a",
+          " ",
+          "  ",
+          "\n",
+          ".",
+          "-",
+          repeated("q", 37),
+          repeated("\u0436", 21),
+          repeated("\u00E9a", 9),
+          repeated("\u1EC7", 11),
+          repeated("\u0643\u064E", 12),
+          "\u0627\u0644\u0639\u0631\u0628\u064A\u0629",
+          "\u0660\u0661",
+          repeated("\u0939\u093F\u0928\u094D", 6),
+          "\u0950\u093D",
+          repeated("\u05D0\u05D1", 14),
+          "\u05D2\u05B7",
+          "ab\u0436\u0443d\u0939\u093F",
+          "a1b2c3",
+          "1\u093F",
+          "7\u064E\u064E",
+          ".5",
+          ",25",
+          "\u093F\u0915",
+          "\u064E\u0628",
+          "\U00010400\U00010401",
+          "\u0E01\u0E34",
+          "\u4E00"};
+}
+
+TEST(LookBack, WordRunsAgreeAtEveryLimitAndWidth) {
+  for (const std::string& text : brenlow::test::random_texts(word_run_pieces(), 150, 24, 4242)) {
+    const auto all = brenlow::reference::line_breaks(text);
+    ASSERT_EQ(fast_line_breaks(text), all) << text;
+    ASSERT_TRUE(brenlow::reference::next_beyond_agrees_at_every_limit(text, all));
+    for (const std::uint32_t width : {20u, 33u, 80u}) {
+      brenlow::LineList lines(SIZE_MAX);
+      brenlow::fill_lines(text, width, lines);
+      ASSERT_EQ(brenlow::test::take_strings(lines), brenlow::reference::wrap_lines(text, width))
+          << text << " at width " << width;
+    }
+  }
+}
+
 }  // namespace

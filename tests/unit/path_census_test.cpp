@@ -10,13 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "line_filler/fill_lines.h"
+#include "support/line_list.h"
+#include "taken_lines.h"
 #include "unicode/line_break/line_breaker.h"
 
 namespace {
 
-using brenlow::unicode::BreakOpportunity;
-using brenlow::unicode::LineBreaker;
+using brenlow::unicode::Path;
 using brenlow::unicode::PathCounts;
+// The breaker that counts, compiled for this test alone (CMakeLists.txt).
+using CountingBreaker = brenlow::unicode::BasicLineBreaker<PathCounts>;
 
 std::string corpus(const std::string& name) {
   std::ifstream file(std::string(BRENLOW_CORPUS_DIR) + "/" + name + ".txt", std::ios::binary);
@@ -27,23 +31,19 @@ std::string corpus(const std::string& name) {
 
 struct Census {
   PathCounts counts;
-  std::size_t calls = 0;
+  std::size_t calls = 0;   // of the breaker by the filler
   std::size_t walked = 0;  // bytes taken walking forwards, by every path
 };
 
-// The calls fill_lines() makes, counted.
+// The lines of the library's line filler, with the breaker that counts.
 Census census(const std::string& text, std::size_t width) {
   Census c;
-  LineBreaker breaker(text);
-  breaker.count_paths(&c.counts);
-  std::size_t start = 0;
-  std::size_t last = 0;
-  BreakOpportunity beyond;
-  while (text.size() - start > width && (++c.calls, true) &&
-         breaker.next_beyond(start + width, last, beyond) && beyond.offset != text.size()) {
-    start = last;
-    last = beyond.offset;
-  }
+  CountingBreaker breaker(text);
+  brenlow::LineList lines(SIZE_MAX);
+  brenlow::fill_lines_with(breaker, text, width, lines);
+  c.counts = breaker.counts();
+  EXPECT_FALSE(brenlow::test::take_strings(lines).empty());
+  c.calls = c.counts.walk_calls + c.counts.looked_back_calls;
   for (const std::size_t bytes : c.counts.bytes)
     c.walked += bytes;
   return c;
@@ -53,7 +53,7 @@ struct Expected {
   const char* text;
   // The path that takes at least three quarters of the text at width 20,
   // where the lines are too short to look back.
-  PathCounts::Path at_20;
+  Path at_20;
   // The share of the lines at widths 80 and 1000 found by looking back:
   // all but a few, or fewer where runs without a break outlast the width.
   double looked_back;
@@ -61,23 +61,24 @@ struct Expected {
 
 TEST(PathCensus, EachCorpusTextTakesItsPath) {
   const Expected expected[] = {
-      {"english", PathCounts::kProseChunks, 0.95},    {"german", PathCounts::kProseChunks, 0.95},
-      {"vietnamese", PathCounts::kProseChunks, 0.95}, {"russian", PathCounts::kProseChunks, 0.95},
-      {"greek", PathCounts::kProseChunks, 0.95},      {"japanese", PathCounts::kCjkRuns, 0.95},
-      {"chinese", PathCounts::kCjkRuns, 0.95},        {"korean", PathCounts::kCjkRuns, 0.95},
-      {"arabic", PathCounts::kLetterWords, 0.95},     {"hebrew", PathCounts::kLetterWords, 0.95},
-      {"hindi", PathCounts::kLetterWords, 0.95},      {"thai", PathCounts::kLetterWords, 0.4}};
+      {"english", Path::kProseChunks, 0.95},    {"german", Path::kProseChunks, 0.95},
+      {"vietnamese", Path::kProseChunks, 0.95}, {"russian", Path::kProseChunks, 0.95},
+      {"greek", Path::kProseChunks, 0.95},      {"japanese", Path::kCjkRuns, 0.95},
+      {"chinese", Path::kCjkRuns, 0.95},        {"korean", Path::kCjkRuns, 0.95},
+      {"arabic", Path::kLetterWords, 0.95},     {"hebrew", Path::kLetterWords, 0.95},
+      {"hindi", Path::kLetterWords, 0.95},      {"thai", Path::kLetterWords, 0.4}};
   for (const Expected& e : expected) {
     const std::string text = corpus(e.text);
     ASSERT_GT(text.size(), 10000u) << e.text;
     const Census short_lines = census(text, 20);
-    EXPECT_EQ(short_lines.counts.looked_back, 0u) << e.text;
-    EXPECT_GE(short_lines.counts.bytes[e.at_20], short_lines.walked * 3 / 4)
+    EXPECT_EQ(short_lines.counts.looked_back_calls, 0u) << e.text;
+    EXPECT_GE(short_lines.counts.bytes[static_cast<int>(e.at_20)], short_lines.walked * 3 / 4)
         << e.text << " at width 20";
     for (const std::size_t width : {80u, 1000u}) {
       const Census c = census(text, width);
-      EXPECT_GE(static_cast<double>(c.counts.looked_back), e.looked_back * c.calls)
-          << e.text << " at width " << width << ": " << c.counts.looked_back << " of " << c.calls;
+      EXPECT_GE(static_cast<double>(c.counts.looked_back_calls), e.looked_back * c.calls)
+          << e.text << " at width " << width << ": " << c.counts.looked_back_calls << " of "
+          << c.calls;
     }
   }
 }
@@ -85,9 +86,8 @@ TEST(PathCensus, EachCorpusTextTakesItsPath) {
 // The mixed text takes each of the forward paths for a good part.
 TEST(PathCensus, TheMixedTextTakesEveryForwardPath) {
   const Census c = census(corpus("mixed"), 20);
-  for (const auto path :
-       {PathCounts::kProseChunks, PathCounts::kLetterWords, PathCounts::kCjkRuns}) {
-    EXPECT_GE(c.counts.bytes[path], c.walked / 10) << path;
+  for (const auto path : {Path::kProseChunks, Path::kLetterWords, Path::kCjkRuns}) {
+    EXPECT_GE(c.counts.bytes[static_cast<int>(path)], c.walked / 10) << static_cast<int>(path);
   }
 }
 

@@ -1,7 +1,7 @@
 // The bit scans that hand out a prose window's breaks: the highest and the
 // lowest bit set in a range that may start and end inside a word or span
 // several, with bits set just outside it.
-#include "unicode/line_break/fast/prose/prose_window.h"
+#include "unicode/line_break/fast/prose/window.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 namespace {
 
-using brenlow::unicode::line_break::Bits;
-using brenlow::unicode::line_break::first_bit;
-using brenlow::unicode::line_break::last_bit;
+using brenlow::unicode::line_break::prose::Bits;
+using brenlow::unicode::line_break::prose::first_bit;
+using brenlow::unicode::line_break::prose::last_bit;
 
 struct Case {
   std::vector<std::size_t> set;  // the bits set, in three words

@@ -110,6 +110,21 @@ inline Bytes back(Bytes a, Bytes before) noexcept {
                             23 - N, 24 - N, 25 - N, 26 - N, 27 - N, 28 - N, 29 - N, 30 - N, 31 - N);
 }
 
+// The same operations as members, for code written once over the vectors
+// of several instruction sets.
+struct Vector {
+  using Bytes = simd128::Bytes;
+  static constexpr int kWidth = simd128::kWidth;
+  static Bytes load(const unsigned char* p) noexcept { return simd128::load(p); }
+  static Bytes all(int byte) noexcept { return simd128::all(byte); }
+  static Bytes equal(Bytes a, Bytes b) noexcept { return simd128::equal(a, b); }
+  static Bytes greater(Bytes a, Bytes b) noexcept { return simd128::greater(a, b); }  // signed
+  static Bytes add(Bytes a, Bytes b) noexcept { return simd128::add(a, b); }
+  static Bytes either(Bytes a, Bytes b) noexcept { return simd128::either(a, b); }
+  static Bytes both(Bytes a, Bytes b) noexcept { return simd128::both(a, b); }
+  static unsigned bits(Bytes a) noexcept { return top_bits(a); }
+};
+
 }  // namespace brenlow::simd::simd128
 
 #endif

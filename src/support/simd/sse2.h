@@ -82,6 +82,21 @@ inline unsigned byte_sum(Bytes v) noexcept {
                                _mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves)));
 }
 
+// The same operations as members, for code written once over the vectors
+// of several instruction sets.
+struct Vector {
+  using Bytes = sse2::Bytes;
+  static constexpr int kWidth = sse2::kWidth;
+  static Bytes load(const unsigned char* p) noexcept { return sse2::load(p); }
+  static Bytes all(int byte) noexcept { return sse2::all(byte); }
+  static Bytes equal(Bytes a, Bytes b) noexcept { return sse2::equal(a, b); }
+  static Bytes greater(Bytes a, Bytes b) noexcept { return sse2::greater(a, b); }  // signed
+  static Bytes add(Bytes a, Bytes b) noexcept { return sse2::add(a, b); }
+  static Bytes either(Bytes a, Bytes b) noexcept { return sse2::either(a, b); }
+  static Bytes both(Bytes a, Bytes b) noexcept { return sse2::both(a, b); }
+  static unsigned bits(Bytes a) noexcept { return top_bits(a); }
+};
+
 }  // namespace brenlow::simd::sse2
 
 #endif

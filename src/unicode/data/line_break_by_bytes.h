@@ -2,7 +2,7 @@
 // without decoding the code point: two-byte sequences with one load, three-
 // byte sequences with two (unicode/data/line_break_bytes.generated.h
 // explains the indexes). Usable at compile time, where the fast paths' byte
-// tests are proven against them (unicode/line_break/fast/byte_claims.h).
+// tests are proven against them (unicode/line_break/byte_claims.cpp).
 #pragma once
 
 #include "support/utf8.h"

@@ -13,11 +13,6 @@ inline LineBreakClass line_break_class(char32_t cp) noexcept {
   return static_cast<LineBreakClass>(kLineBreakBlocks[(block << kBlockBits) | (cp & kBlockMask)]);
 }
 
-// The first block of each table holds U+0000..U+007F, so ASCII needs one load.
-inline LineBreakClass ascii_line_break_class(unsigned char byte) noexcept {
-  return static_cast<LineBreakClass>(kLineBreakBlocks[byte]);
-}
-
 inline GraphemeClass grapheme_class(char32_t cp) noexcept {
   const unsigned block = kGraphemeIndex[cp >> kBlockBits];
   return static_cast<GraphemeClass>(kGraphemeBlocks[(block << kBlockBits) | (cp & kBlockMask)]);

@@ -5,10 +5,9 @@
 
 #include "support/cpu_features.h"
 #include "unicode/line_break/fast/cjk/cjk_runs.h"
-#include "unicode/line_break/fast/letters/ascii_letters.h"
 #include "unicode/line_break/fast/letters/letter_words.h"
-#include "unicode/line_break/fast/prose/prose_run.h"
-#include "unicode/line_break/fast/prose/prose_window.h"
+#include "unicode/line_break/fast/prose/entry.h"
+#include "unicode/line_break/fast/prose/window.h"
 #include "unicode/line_break/general_step.h"
 #include "unicode/line_break/look_back.h"
 #include "unicode/line_break/state_table.h"
@@ -28,7 +27,8 @@ static_assert(std::is_same_v<State, std::uint16_t> && kStartState == 0);
 // by about 1.2 times, and 64 loses some of that), and at the end.
 inline constexpr std::size_t kLookBackFrom = 32;
 
-LineBreaker::LineBreaker(std::string_view text) noexcept
+template <class Counts>
+BasicLineBreaker<Counts>::BasicLineBreaker(std::string_view text) noexcept
     : begin_(reinterpret_cast<const unsigned char*>(text.data())),
       end_(begin_ + text.size()),
       pos_(begin_),
@@ -38,22 +38,12 @@ LineBreaker::LineBreaker(std::string_view text) noexcept
 #endif
 }
 
-void LineBreaker::count_paths(PathCounts* counts) noexcept {
-  counts_ = counts;
-  look_back_from_ = counts != nullptr ? 0 : static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom;
-}
-
-bool LineBreaker::next(BreakOpportunity& out) noexcept {
-  std::size_t ignored;
-  return next_beyond(0, ignored, out);
-}
-
 namespace {
 
 // The paths that may take the code point at a position: those whose entry
 // conditions its first byte and the state there both meet, as each path
 // states them. The general step takes what they do not.
-enum Path : std::uint8_t {
+enum PathBit : std::uint8_t {
   kProseChunks = 1,
   kLetterWords = 2,
   kCjkRuns = 4,
@@ -68,15 +58,15 @@ constexpr Paths make_paths() {
   Paths paths{};
   for (int number = 0; number < kStates; ++number) {
     const auto s = static_cast<State>(number);
-    if (prose_chunks_may_start_in(s)) paths.by_state[number] |= kProseChunks;
-    if (is_letter_state(s)) paths.by_state[number] |= kLetterWords;
-    if (is_cjk_run_state(s)) paths.by_state[number] |= kCjkRuns;
+    if (prose::prose_chunks_may_start_in(s)) paths.by_state[number] |= kProseChunks;
+    if (letters::is_letter_state(s)) paths.by_state[number] |= kLetterWords;
+    if (cjk::is_cjk_run_state(s)) paths.by_state[number] |= kCjkRuns;
   }
   for (int byte = 0; byte < 256; ++byte) {
     const auto lead = static_cast<unsigned char>(byte);
-    if (prose_chunks_may_start_at(lead)) paths.by_lead[byte] |= kProseChunks;
-    if (letter_words_may_start_at(lead)) paths.by_lead[byte] |= kLetterWords;
-    if (cjk_run_may_start_at(lead)) paths.by_lead[byte] |= kCjkRuns;
+    if (prose::prose_chunks_may_start_at(lead)) paths.by_lead[byte] |= kProseChunks;
+    if (letters::letter_words_may_start_at(lead)) paths.by_lead[byte] |= kLetterWords;
+    if (cjk::cjk_run_may_start_at(lead)) paths.by_lead[byte] |= kCjkRuns;
   }
   return paths;
 }
@@ -85,15 +75,18 @@ constexpr Paths kPaths = make_paths();
 
 }  // namespace
 
-inline WindowBreaks LineBreaker::from_window(const unsigned char* stop) noexcept {
+template <class Counts>
+inline prose::WindowBreaks BasicLineBreaker<Counts>::from_window(
+    const unsigned char* stop) noexcept {
   if (window_from_ == window_end_) return {nullptr, nullptr, false};
-  const WindowBreaks found = window_breaks(window_, window_from_, window_end_, stop);
+  const prose::WindowBreaks found = prose::window_breaks(window_, window_from_, window_end_, stop);
   window_from_ = found.beyond != nullptr ? found.beyond + 1 : window_end_;
   return found;
 }
 
-[[gnu::noinline]] bool LineBreaker::look_back(std::size_t limit, std::size_t& last,
-                                              BreakOpportunity& out) noexcept {
+template <class Counts>
+[[gnu::noinline]] bool BasicLineBreaker<Counts>::look_back(std::size_t limit, std::size_t& last,
+                                                           BreakOpportunity& out) noexcept {
   const auto size = static_cast<std::size_t>(end_ - begin_);
   if (limit >= size) {
     // The rest fits: whatever lies before the end, the end (LB3) is the last
@@ -106,46 +99,15 @@ inline WindowBreaks LineBreaker::from_window(const unsigned char* stop) noexcept
     last = size;
     return false;
   }
-  if (counts_ != nullptr) ++counts_->looked_back;
-  const unsigned char* const known = pos_;
-  const State known_state = state_;
+  counts_.looked_back();
   const Scan scan{begin_, end_, begin_ + limit + 1};  // limit < the text's size
   // What the prose window still holds lies before pos_, within the limit.
-  const WindowBreaks left = from_window(scan.stop);
-  const unsigned char* top = begin_ + limit;
-  while (utf8::is_continuation(*top))
-    --top;
-  KnownState at = known_state_before(top, known, known_state);
-  const unsigned char* p = at.from;
-  State s = at.state;
-  const unsigned char* noted = nullptr;
-  Progress taken{p, s, nullptr, nullptr, false};
-  while (taken.beyond == nullptr && p < end_) {
-    if (s == plain_state(C::AL) && end_ - p >= 3 && Devanagari::is_letter(p)) {
-      // Devanagari letters and marks keep the state of a letter.
-      do {
-        p += 3;
-      } while (end_ - p >= 3 && Devanagari::is_letter(p));
-      continue;
-    }
-    if ((kQuietAscii[*p] || prose::is_letter_lead(*p)) && is_quiet_state(s)) {
-      // Letters and digits after one of them: no break.
-      p = skip_word_letters(p, end_);
-      s = kSynchronised[static_cast<int>(word_letter_class(p[-1]))];
-      continue;
-    }
-    taken = general_step(scan, p, s);
-    p = taken.next;
-    s = taken.state;
-    if (taken.noted != nullptr) noted = taken.noted;
-  }
-  pos_ = p;
-  state_ = s;
-  look_back_from_ = counts_ != nullptr ? 0 : static_cast<std::size_t>(p - begin_) + kLookBackFrom;
-  if (noted == nullptr && at.sync != nullptr) {
-    noted = last_break_back_from(at.sync, known, known_state, end_);
-  }
-  if (noted == nullptr) noted = left.noted;
+  const prose::WindowBreaks left = from_window(scan.stop);
+  const LookedBack taken = line_break::look_back(scan, pos_, state_);
+  pos_ = taken.next;
+  state_ = taken.state;
+  look_back_from_ = static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom;
+  const unsigned char* const noted = taken.noted != nullptr ? taken.noted : left.noted;
   if (noted != nullptr) last = static_cast<std::size_t>(noted - begin_);
   if (taken.beyond != nullptr) {
     out = {static_cast<std::size_t>(taken.beyond - begin_), taken.mandatory};
@@ -161,11 +123,13 @@ inline WindowBreaks LineBreaker::from_window(const unsigned char* stop) noexcept
 // position the path that its byte and the state call for, the general step
 // when none does. Opportunities up to `limit` are only noted, so that a
 // caller looking for the last one that fits is not called back for each.
-template <bool kCounting>
-[[gnu::always_inline]] inline bool LineBreaker::walk(std::size_t limit, std::size_t& last,
-                                                     BreakOpportunity& out) noexcept {
+template <class Counts>
+bool BasicLineBreaker<Counts>::walk(std::size_t limit, std::size_t& last,
+                                    BreakOpportunity& out) noexcept {
+  constexpr bool kCounting = !std::is_same_v<Counts, NoCounts>;
+  counts_.walked();
   const Scan scan{begin_, end_, stop_for(begin_, end_, limit)};
-  const WindowBreaks left = from_window(scan.stop);
+  const prose::WindowBreaks left = from_window(scan.stop);
   const unsigned char* noted = left.noted;
   const unsigned char* beyond = left.beyond;
   bool mandatory = left.mandatory;
@@ -176,33 +140,33 @@ template <bool kCounting>
   while (beyond == nullptr && p < end_) {
     const unsigned paths = kPaths.by_state[s] & kPaths.by_lead[*p];
     Progress taken{p, s, nullptr, nullptr, false};  // nothing yet
-    [[maybe_unused]] PathCounts::Path took = PathCounts::kGeneralStep;
+    [[maybe_unused]] Path took = Path::kGeneralStep;
     if (paths != 0) {
-      if ((paths & kProseChunks) != 0 && p >= chunks_from && prose_may_start(s, p, end_)) {
-        const prose::Run run = prose_chunks(avx2_, end_, p, s, window_);
+      if ((paths & kProseChunks) != 0 && p >= chunks_from && prose::prose_may_start(s, p, end_)) {
+        const prose::Run run = prose::prose_chunks(avx2_, end_, p, s, window_);
         chunks_from = run.scalar_until;
         if (run.next != p) {
           window_from_ = p;
           window_end_ = run.next;
-          const WindowBreaks found = from_window(scan.stop);
+          const prose::WindowBreaks found = from_window(scan.stop);
           taken = {run.next, run.state, found.noted, found.beyond, found.mandatory};
-          if constexpr (kCounting) took = PathCounts::kProseChunks;
+          if constexpr (kCounting) took = Path::kProseChunks;
         }
       }
       if (taken.next == p && (paths & kLetterWords) != 0) {
-        taken = letter_words(scan, p, s);
-        if constexpr (kCounting) took = PathCounts::kLetterWords;
+        taken = letters::letter_words(scan, p, s);
+        if constexpr (kCounting) took = Path::kLetterWords;
       }
       if (taken.next == p && (paths & kCjkRuns) != 0) {
-        taken = cjk_run(scan, p, s);
-        if constexpr (kCounting) took = PathCounts::kCjkRuns;
+        taken = cjk::cjk_run(scan, p, s);
+        if constexpr (kCounting) took = Path::kCjkRuns;
       }
     }
     if (taken.next == p) {
       taken = general_step(scan, p, s);
-      if constexpr (kCounting) took = PathCounts::kGeneralStep;
+      if constexpr (kCounting) took = Path::kGeneralStep;
     }
-    if constexpr (kCounting) counts_->bytes[took] += static_cast<std::size_t>(taken.next - p);
+    if constexpr (kCounting) counts_.took(took, static_cast<std::size_t>(taken.next - p));
     p = taken.next;
     s = taken.state;
     if (taken.noted != nullptr) noted = taken.noted;
@@ -211,7 +175,7 @@ template <bool kCounting>
   }
   pos_ = p;
   state_ = s;
-  if constexpr (!kCounting) look_back_from_ = static_cast<std::size_t>(p - begin_) + kLookBackFrom;
+  look_back_from_ = static_cast<std::size_t>(p - begin_) + kLookBackFrom;
   if (noted != nullptr) last = static_cast<std::size_t>(noted - begin_);
   if (beyond != nullptr) {
     out = {static_cast<std::size_t>(beyond - begin_), mandatory};
@@ -229,16 +193,12 @@ template <bool kCounting>
   return true;
 }
 
-bool LineBreaker::walk_or_look_back(std::size_t limit, std::size_t& last,
-                                    BreakOpportunity& out) noexcept {
-  // A limit far ahead, or at or past the end: no need to walk up to it.
-  if (limit >= look_back_from_) {
-    if (counts_ == nullptr || limit >= static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom) {
-      return look_back(limit, last, out);
-    }
-    return walk<true>(limit, last, out);
-  }
-  return walk<false>(limit, last, out);
-}
+// The library's breaker; the one that counts is instantiated by the test
+// that counts, which compiles this file again.
+#if defined(BRENLOW_LINE_BREAKER_COUNTS)
+template class BasicLineBreaker<BRENLOW_LINE_BREAKER_COUNTS>;
+#else
+template class BasicLineBreaker<NoCounts>;
+#endif
 
 }  // namespace brenlow::unicode

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "unicode/line_break/fast/prose/prose_chunks.h"
+#include "unicode/line_break/fast/prose/chunks.h"
 
 namespace brenlow::unicode {
 
-namespace line_break {
+namespace line_break::prose {
 struct WindowBreaks;
 }
 
@@ -18,49 +18,57 @@ struct BreakOpportunity {
   bool mandatory;      // after BK, CR, LF or NL (LB4, LB5), and at the end (LB3)
 };
 
-// How much of a text each path of the breaker took: the bytes taken by each
-// path of the forward walk, and the calls that looked back from the limit
-// instead. For the tests that keep every path in use.
+// The paths of the breaker, for the tests that count what each took.
+enum class Path { kGeneralStep, kProseChunks, kLetterWords, kCjkRuns, kPaths };
+
+// What the library's breaker counts: nothing.
+struct NoCounts {
+  void took(Path, std::size_t) noexcept {}
+  void walked() noexcept {}
+  void looked_back() noexcept {}
+};
+
+// What a test's breaker counts (instantiated only in the test that counts,
+// tests/unit/path_census_test.cpp): the bytes taken by each path of the
+// forward walk, the calls that walked forwards and those that looked back
+// from the limit instead.
 struct PathCounts {
-  enum Path { kGeneralStep, kProseChunks, kLetterWords, kCjkRuns, kPaths };
-  std::size_t bytes[kPaths] = {};
-  std::size_t looked_back = 0;
+  std::size_t bytes[static_cast<int>(Path::kPaths)] = {};
+  std::size_t walk_calls = 0;
+  std::size_t looked_back_calls = 0;
+  void took(Path path, std::size_t taken) noexcept { bytes[static_cast<int>(path)] += taken; }
+  void walked() noexcept { ++walk_calls; }
+  void looked_back() noexcept { ++looked_back_calls; }
 };
 
 // Walks the break opportunities of well-formed UTF-8 text in one forward
 // pass. The text must be well-formed: nothing is checked on the way.
-class LineBreaker {
+template <class Counts>
+class BasicLineBreaker {
  public:
-  explicit LineBreaker(std::string_view text) noexcept;
+  explicit BasicLineBreaker(std::string_view text) noexcept;
 
-  // Stores the next opportunity and returns true, or returns false when all
-  // have been given. The last opportunity of a non-empty text is its end.
-  bool next(BreakOpportunity& out) noexcept;
-
-  // Like next(), for the first opportunity beyond `limit`: the ones on the
-  // way are not returned, but the offset of the last of them is stored in
-  // `last` (which is left alone when there is none).
+  // Stores the first opportunity beyond `limit` and returns true, or returns
+  // false when all have been given; the ones on the way are not returned,
+  // but the offset of the last of them is stored in `last` (which is left
+  // alone when there is none). The last opportunity of a non-empty text is
+  // its end.
   bool next_beyond(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept {
     // Most limits lie far enough ahead to look back from; deciding that here
     // keeps the forward walk's registers out of those calls.
-    if (limit >= look_back_from_ && counts_ == nullptr) return look_back(limit, last, out);
-    return walk_or_look_back(limit, last, out);
+    if (limit >= look_back_from_) return look_back(limit, last, out);
+    return walk(limit, last, out);
   }
 
-  // Counts into `counts` from now on (null: no longer).
-  void count_paths(PathCounts* counts) noexcept;
+  const Counts& counts() const noexcept { return counts_; }
 
  private:
   // The breaks of the prose window still to be given, split at `stop`; the
   // window keeps those after the first one from `stop` on.
-  line_break::WindowBreaks from_window(const unsigned char* stop) noexcept;
+  line_break::prose::WindowBreaks from_window(const unsigned char* stop) noexcept;
 
-  // next_beyond() walking forwards from pos_, counting what each path took
-  // when asked to.
-  template <bool kCounting>
+  // next_beyond() walking forwards from pos_.
   bool walk(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept;
-  // next_beyond() for the limits it does not look back from at once.
-  bool walk_or_look_back(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept;
   // next_beyond() for a limit well ahead of pos_, looking back from it.
   bool look_back(std::size_t limit, std::size_t& last, BreakOpportunity& out) noexcept;
 
@@ -71,15 +79,18 @@ class LineBreaker {
   std::uint16_t state_ = 0;
   // The breaks of the last run of prose, before the bytes from window_from_
   // up to window_end_, are still to be given.
-  prose::Window window_;
+  line_break::prose::Window window_;
   const unsigned char* window_from_ = nullptr;
   const unsigned char* window_end_ = nullptr;
-  PathCounts* counts_ = nullptr;
-  // The limits from which next_beyond() does not walk forwards from pos_:
-  // those far enough ahead to look back from (all when counting).
+  // The limits from which next_beyond() looks back rather than walking
+  // forwards from pos_: those far enough ahead.
   std::size_t look_back_from_;
   bool done_ = false;
   [[maybe_unused]] bool avx2_ = false;  // the processor has AVX2, for the prose chunks
+  [[no_unique_address]] Counts counts_;
 };
+
+using LineBreaker = BasicLineBreaker<NoCounts>;
+extern template class BasicLineBreaker<NoCounts>;
 
 }  // namespace brenlow::unicode

@@ -1,206 +1,38 @@
-// Looking back from a line's limit: the classes after which the state is
-// known whatever came before, worked out from the state table, and the
-// walks that find the last break at or before the limit from the nearest
-// such code point instead of from the line's start.
+// Looking back from a line's limit: from the nearest code point after which
+// the state is known whatever came before (state_facts.h), forwards past the
+// limit to the first break beyond it; then, while none was found within the
+// limit, the code points before, one known state at a time, never behind
+// the position where the breaker's state is known.
 #pragma once
-
-#include <array>
 
 #include "support/utf8.h"
 #include "unicode/data/line_break_by_bytes.h"
-#include "unicode/line_break/fast/letters/script_letters.h"
-#include "unicode/line_break/fast/prose/ascii_prose.h"
+#include "unicode/line_break/byte_sets.h"
 #include "unicode/line_break/general_step.h"
+#include "unicode/line_break/state_facts.h"
 #include "unicode/line_break/state_table.h"
 #include "unicode/line_break/walk.h"
+#include "unicode/line_break/word_runs.h"
 
 namespace brenlow::unicode::line_break {
-
-// The states that some text leads to from the start.
-constexpr std::array<bool, kStates> reachable_states() {
-  std::array<bool, kStates> reached{};
-  std::array<State, kStates> queue{};
-  int size = 0;
-  reached[kStartState] = true;
-  queue[size++] = kStartState;
-  for (int i = 0; i < size; ++i) {
-    for (int c = 0; c < kClasses; ++c) {
-      const State next = next_state(transition(queue[i], static_cast<C>(c)));
-      if (!reached[next]) {
-        reached[next] = true;
-        queue[size++] = next;
-      }
-    }
-  }
-  return reached;
-}
-
-inline constexpr std::array<bool, kStates> kReachable = reachable_states();
-
-// For each class, the state after a code point of it when that is the same
-// from every reachable state, else kStartState (which no code point leads
-// to): after such a code point the breaks that follow are known without
-// looking further back.
-constexpr std::array<State, kClasses> states_after_synchronising() {
-  std::array<State, kClasses> after{};
-  for (int c = 0; c < kClasses; ++c) {
-    int found = -1;
-    bool same = true;
-    for (int s = 0; s < kStates && same; ++s) {
-      if (!kReachable[s]) continue;
-      const int next = next_state(transition(static_cast<State>(s), static_cast<C>(c)));
-      if (found < 0) found = next;
-      same = found == next;
-    }
-    after[c] = same ? static_cast<State>(found) : kStartState;
-  }
-  return after;
-}
-
-inline constexpr std::array<State, kClasses> kSynchronised = states_after_synchronising();
-
-constexpr bool synchronises(C c) {
-  return kSynchronised[static_cast<int>(c)] != kStartState;
-}
-
-constexpr bool no_code_point_leads_to_the_start() {
-  for (int s = 0; s < kStates; ++s) {
-    for (int c = 0; c < kClasses; ++c) {
-      if (next_state(transition(static_cast<State>(s), static_cast<C>(c))) == kStartState) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
-static_assert(no_code_point_leads_to_the_start(),
-              "kStartState no longer marks 'not synchronising'");
-// What makes the look-back short on real text: letters, ideographs, kana,
-// Hangul syllables and digits settle the state, and a space alone does not
-// (the class before the spaces still matters to LB14-LB17).
-static_assert(synchronises(C::AL) && synchronises(C::HL) && synchronises(C::ID) &&
-              synchronises(C::NU) && synchronises(C::H2) && synchronises(C::NS));
-static_assert(!synchronises(C::SP) && !synchronises(C::CM) && !synchronises(C::ZWJ));
-// Looking back over a space, the break before it needs no look ahead (only
-// an OP after PR or PO does).
-constexpr bool a_space_needs_no_look_ahead() {
-  for (int s = 0; s < kStates; ++s) {
-    if (step_of(transition(static_cast<State>(s), C::SP)) == Step::kUnlessNumberFollows) {
-      return false;
-    }
-  }
-  return kAsciiLineBreakClasses[int{' '}] == C::SP;
-}
-
-static_assert(a_space_needs_no_look_ahead());
-
-// ASCII letters and digits: after one of them, the next neither breaks
-// (LB23, LB25, LB28) nor leaves a state other than its own class's, so a
-// run of them is passed a byte at a time with no table.
-constexpr bool quiet_class(C c) {
-  return c == C::AL || c == C::NU;
-}
-
-constexpr std::array<bool, 256> quiet_ascii_bytes() {
-  std::array<bool, 256> quiet{};
-  for (int byte = 0; byte < 0x80; ++byte)
-    quiet[byte] = quiet_class(kAsciiLineBreakClasses[byte]) &&
-                  (('0' <= byte && byte <= '9') || ('a' <= (byte | 0x20) && (byte | 0x20) <= 'z'));
-  return quiet;
-}
-
-inline constexpr std::array<bool, 256> kQuietAscii = quiet_ascii_bytes();
-
-constexpr bool quiet_classes_follow_each_other_quietly() {
-  for (const C a : {C::AL, C::NU}) {
-    if (!synchronises(a)) return false;
-    for (const C b : {C::AL, C::NU}) {
-      const Transition t = transition(kSynchronised[static_cast<int>(a)], b);
-      if (step_of(t) != Step::kNone || next_state(t) != kSynchronised[static_cast<int>(b)]) {
-        return false;
-      }
-    }
-  }
-  for (int byte = 0; byte < 256; ++byte) {
-    if (kQuietAscii[byte] && (byte >= 0x80 || !quiet_class(kAsciiLineBreakClasses[byte]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
-static_assert(quiet_classes_follow_each_other_quietly());
-
-// After a letter or digit with nothing else going on.
-constexpr bool is_quiet_state(State s) {
-  return s == kSynchronised[static_cast<int>(C::AL)] || s == kSynchronised[static_cast<int>(C::NU)];
-}
-static_assert(kSynchronised[static_cast<int>(C::AL)] == plain_state(C::AL));
-static_assert(kQuietAscii['a'] && kQuietAscii['Z'] && kQuietAscii['0'] && !kQuietAscii[' ']);
-
-// The letters the look-back passes by their bytes after a letter or digit:
-// quiet ASCII, the two-byte letters under the leads that hold only AL and,
-// forwards, the three-byte letters of Latin Extended Additional (both
-// proven AL in fast/byte_claims.h).
-inline const unsigned char* skip_word_letters(const unsigned char* p,
-                                              const unsigned char* end) noexcept {
-  while (p < end) {
-    const unsigned char lead = *p;
-    if (kQuietAscii[lead]) {
-      ++p;
-    } else if (prose::is_letter_lead(lead)) {
-      p += 2;
-    } else if (lead == 0xE1 && prose::is_extended_letter(lead, p[1])) {
-      p += 3;
-    } else {
-      break;
-    }
-  }
-  return p;
-}
 
 // The class of such a letter or digit, by its first or last byte.
 constexpr C word_letter_class(unsigned char byte) noexcept {
   return byte < 0x80 ? kAsciiLineBreakClasses[byte] : C::AL;
 }
 
-// The start of the run of quiet ASCII and two-byte letters that ends at
-// `top`, no further back than `floor` (a code point boundary).
-inline const unsigned char* word_letters_start(const unsigned char* top,
-                                               const unsigned char* floor) noexcept {
-  while (top > floor) {
-    const unsigned char byte = top[-1];
-    if (kQuietAscii[byte]) {
-      --top;
-    } else if (utf8::is_continuation(byte) && prose::is_letter_lead(top[-2])) {
-      top -= 2;
-    } else {
-      break;
-    }
-  }
-  return top;
-}
-
-// The start of the code point that ends at `p`, inside well-formed UTF-8.
-inline const unsigned char* previous_code_point(const unsigned char* p) noexcept {
-  do {
-    --p;
-  } while (utf8::is_continuation(*p));
-  return p;
-}
-
 // The start of the Devanagari word that holds the letter or mark at `q` (a
 // code point boundary before the text's end), when that is a letter that
-// may start a word no further back than `floor`; else null. After that
+// may start a word no further back than `floor`; else null. `q` must
+// have three bytes before the text's end. After that
 // letter the state is the plain state of AL, and the word's letters and
-// marks keep it (fast/byte_claims.h): a Devanagari word often ends in a
+// marks keep it (byte_claims.cpp): a Devanagari word often ends in a
 // mark, which alone settles nothing.
 inline const unsigned char* devanagari_word_start(const unsigned char* q,
                                                   const unsigned char* floor) noexcept {
-  if (!Devanagari::is_letter(q)) return nullptr;
-  while (!Devanagari::is_word_start(q)) {
-    if (q - floor < 3 || !Devanagari::is_letter(q - 3)) return nullptr;
+  if (!is_letter<Devanagari>(q)) return nullptr;
+  while (!is_word_start<Devanagari>(q)) {
+    if (q - floor < 3 || !is_letter<Devanagari>(q - 3)) return nullptr;
     q -= 3;
   }
   return q;
@@ -222,10 +54,11 @@ struct KnownState {
 inline KnownState known_state_before(const unsigned char* top, const unsigned char* known,
                                      State known_state) noexcept {
   while (top > known) {
-    const unsigned char* const q = previous_code_point(top);
+    const unsigned char* const q = utf8::previous_code_point(top);
     const State after = kSynchronised[static_cast<int>(line_break_class_at(q).c)];
     if (after != kStartState) return {top, after, q};
-    if (const unsigned char* const start = devanagari_word_start(q, known); start != nullptr) {
+    if (const unsigned char* const start = q[0] == 0xE0 ? devanagari_word_start(q, known) : nullptr;
+        start != nullptr) {
       return {start + 3, plain_state(C::AL), start};
     }
     top = q;
@@ -261,22 +94,23 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
     const unsigned char* end) noexcept {
   ClassAt at_top = line_break_class_at(top);
   while (top > known) {
-    if (quiet_class(at_top.c) && (kQuietAscii[top[-1]] || (utf8::is_continuation(top[-1]) &&
-                                                           prose::is_letter_lead(top[-2])))) {
+    if (quiet_class(at_top.c) &&
+        (kTable<kQuietAscii>[top[-1]] ||
+         (utf8::is_continuation(top[-1]) && kTable<kLetterLeads>[top[-2]]))) {
       // No break before `top` in a run of letters and digits.
       top = word_letters_start(top, known);
       at_top = {word_letter_class(*top), *top < 0x80 ? 1 : 2};
       continue;
     }
-    if (quiet_class(at_top.c) && top - known >= 3 && Devanagari::is_letter(top - 3)) {
+    if (quiet_class(at_top.c) && top - known >= 3 && is_letter<Devanagari>(top - 3)) {
       // Back over a Devanagari word: no break after its first letter that
       // may start a word, as its letters and marks keep that letter's
       // state.
       const unsigned char* start = top;
       const unsigned char* word = nullptr;
-      while (start - known >= 3 && Devanagari::is_letter(start - 3)) {
+      while (start - known >= 3 && is_letter<Devanagari>(start - 3)) {
         start -= 3;
-        if (Devanagari::is_word_start(start)) word = start;
+        if (is_word_start<Devanagari>(start)) word = start;
       }
       if (word == start) {
         top = word;
@@ -293,10 +127,10 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
     }
     if (top[-1] == ' ' && top - 1 > known) {
       // A space between words: the word before it settles the state.
-      const unsigned char* const q = previous_code_point(top - 1);
+      const unsigned char* const q = utf8::previous_code_point(top - 1);
       const ClassAt before = line_break_class_at(q);
       State after = kSynchronised[static_cast<int>(before.c)];
-      if (after == kStartState && devanagari_word_start(q, known) != nullptr) {
+      if (after == kStartState && q[0] == 0xE0 && devanagari_word_start(q, known) != nullptr) {
         after = plain_state(C::AL);
       }
       if (after != kStartState) {
@@ -313,7 +147,7 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
         continue;
       }
     }
-    const unsigned char* const q = previous_code_point(top);
+    const unsigned char* const q = utf8::previous_code_point(top);
     const ClassAt before = line_break_class_at(q);
     const State after = kSynchronised[static_cast<int>(before.c)];
     if (after == kStartState) {
@@ -338,6 +172,52 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
   // At the breaker's own position: its state decides.
   const Transition t = transition(known_state, at_top.c);
   return resolved(step_of(t), top + at_top.length, end) != Step::kNone ? top : nullptr;
+}
+
+// What a look-back found: the breaker's next position and state, the last
+// break within the limit (or null) and the first beyond it.
+struct LookedBack {
+  const unsigned char* next;
+  State state;
+  const unsigned char* noted;
+  const unsigned char* beyond;  // null: none before the end
+  bool mandatory;
+};
+
+// Looks back from the limit, `scan.stop - 1` (before the text's end), to
+// where the state is known, no further than `known`, where it is
+// `known_state`, and walks forwards from there past the limit.
+[[gnu::always_inline]] inline LookedBack look_back(const Scan& scan, const unsigned char* known,
+                                                   State known_state) noexcept {
+  const unsigned char* const end = scan.end;
+  const unsigned char* top = scan.stop - 1;
+  while (utf8::is_continuation(*top))
+    --top;
+  const KnownState at = known_state_before(top, known, known_state);
+  const unsigned char* p = at.from;
+  State s = at.state;
+  const unsigned char* noted = nullptr;
+  Progress taken{p, s, nullptr, nullptr, false};
+  while (taken.beyond == nullptr && p < end) {
+    if (is_quiet_state(s) && word_run_start(p, end) != 0) {
+      p = skip_word_run(p, end);
+      s = plain_state(C::AL);
+      continue;
+    }
+    if (s == plain_state(C::HL) && *p == 0xD7 && is_letter<Hebrew>(p)) {
+      // Hebrew letters keep the plain state of HL (byte_claims.cpp).
+      p = skip_run<kHebrewLetters>(p, end);
+      continue;
+    }
+    taken = general_step(scan, p, s);
+    p = taken.next;
+    s = taken.state;
+    if (taken.noted != nullptr) noted = taken.noted;
+  }
+  if (noted == nullptr && at.sync != nullptr) {
+    noted = last_break_back_from(at.sync, known, known_state, end);
+  }
+  return {p, s, noted, taken.beyond, taken.mandatory};
 }
 
 }  // namespace brenlow::unicode::line_break

@@ -12,16 +12,6 @@
 
 namespace brenlow::unicode::grapheme_fast {
 
-// The start of the code point that ends just before `p`, inside well-formed
-// UTF-8: a lead byte is one to four bytes back, and every byte between is a
-// continuation byte, so nothing before that code point is read.
-inline const unsigned char* previous_code_point(const unsigned char* p) noexcept {
-  if (p[-1] < 0x80) return p - 1;
-  if (p[-2] >= 0xC0) return p - 2;
-  if (p[-3] >= 0xC0) return p - 3;
-  return p - 4;
-}
-
 namespace checks {
 
 // The look back stops only at the pairs that GB11 and GB12/GB13 decide from
@@ -71,7 +61,7 @@ inline std::size_t last_boundary_by_pairs(const unsigned char* text, std::size_t
   const unsigned char* next = p;
   GraphemeClass after = grapheme_class(utf8::decode(next));
   while (p > floor) {
-    const unsigned char* const before_start = previous_code_point(p);
+    const unsigned char* const before_start = utf8::previous_code_point(p);
     const unsigned char* decoded = before_start;
     const GraphemeClass before = grapheme_class(utf8::decode(decoded));
     switch (pair_of(before, after)) {

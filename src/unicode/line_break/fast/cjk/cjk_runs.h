@@ -14,7 +14,7 @@
 #include "unicode/line_break/state_table.h"
 #include "unicode/line_break/walk.h"
 
-namespace brenlow::unicode::line_break {
+namespace brenlow::unicode::line_break::cjk {
 
 // The classes of CJK text itself, whose every pair the runs take.
 inline constexpr C kCjkTextClasses[] = {C::ID, C::NS,      C::H2,      C::H3, C::QU,
@@ -181,4 +181,4 @@ inline Progress cjk_run(const Scan& scan, const unsigned char* p, State s) noexc
   return {p, plain_state(run), noted, nullptr, false};
 }
 
-}  // namespace brenlow::unicode::line_break
+}  // namespace brenlow::unicode::line_break::cjk

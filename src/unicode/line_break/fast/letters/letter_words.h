@@ -10,13 +10,12 @@
 #include <initializer_list>
 
 #include "unicode/data/line_break_by_bytes.h"
-#include "unicode/line_break/fast/letters/ascii_letters.h"
 #include "unicode/line_break/fast/letters/script_words.h"
-#include "unicode/line_break/fast/prose/ascii_prose.h"
 #include "unicode/line_break/state_table.h"
 #include "unicode/line_break/walk.h"
+#include "unicode/line_break/word_runs.h"
 
-namespace brenlow::unicode::line_break {
+namespace brenlow::unicode::line_break::letters {
 
 constexpr bool is_letter_state(State s) {
   return s == plain_state(C::AL) || s == plain_state(C::HL);
@@ -25,7 +24,7 @@ constexpr bool is_letter_state(State s) {
 // The first bytes the loop below may start at: a letter or mark of two or
 // three bytes, an ASCII letter, or a space before a letter.
 constexpr bool letter_words_may_start_at(unsigned char lead) {
-  return (lead >= 0x80 && lead < 0xF0) || lead == ' ' || is_ascii_letter(lead);
+  return (lead >= 0x80 && lead < 0xF0) || lead == ' ' || kTable<kAsciiLetters>[lead];
 }
 
 constexpr std::uint64_t bit(C c) {
@@ -68,20 +67,6 @@ inline State after_letter_or_mark(State s, C c) noexcept {
   return static_cast<State>((s & keep) | (plain_state(c) & ~keep));
 }
 
-// The class of the letter or mark of two or three bytes at `p`, and its
-// length; length 0 when `p` starts no such sequence.
-struct MultibyteClass {
-  C c;
-  int length;
-};
-
-inline MultibyteClass multibyte_class(const unsigned char* p) noexcept {
-  const unsigned char lead = *p;
-  if (lead >= 0xC2 && lead < 0xE0) return {line_break_class_of_two_bytes(p), 2};
-  if (lead >= 0xE0 && lead < 0xF0) return {line_break_class_of_three_bytes(p), 3};
-  return {C::AL, 0};
-}
-
 // Entered in the plain state of AL or HL. Takes the letters and marks that
 // follow, and a space or a line feed when a letter follows it; stops before
 // any other code point, or once it has taken the letter after the first
@@ -92,9 +77,9 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
   while (p < end) {
     const unsigned char lead = *p;
     if (lead < 0x80) {
-      if (is_ascii_letter(lead)) {
-        p = skip_ascii_letters(p + 1, end);
-        s = kLetterState;
+      if (kTable<kAsciiLetters>[lead]) {
+        p = skip_word_run(p, end);
+        s = plain_state(C::AL);
         continue;
       }
       // A space or a line feed, then a letter: a break before the letter.
@@ -103,11 +88,12 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
       C k = C::AL;
       int length = 1;
       if (*letter >= 0x80) {
-        const MultibyteClass next = multibyte_class(letter);
-        if (next.length == 0 || (next.c != C::AL && next.c != C::HL)) break;
+        if (*letter >= 0xF0) break;
+        const ClassAt next = line_break_class_at(letter);
+        if (next.c != C::AL && next.c != C::HL) break;
         k = next.c;
         length = next.length;
-      } else if (!is_ascii_letter(*letter)) {
+      } else if (!kTable<kAsciiLetters>[*letter]) {
         break;
       }
       p = letter + length;
@@ -118,7 +104,7 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
     }
     // The runs that the paths for the scripts take by their bytes.
     WordsTaken words{p, noted, nullptr};
-    if (s == kLetterState) {
+    if (s == plain_state(C::AL)) {
       // E0 leads Thai and the other scripts of India too: those go on by
       // code point.
       if (lead == 0xE0 && (p[1] == 0xA4 || p[1] == 0xA5)) {
@@ -136,12 +122,13 @@ inline Progress letter_words(const Scan& scan, const unsigned char* p, State s) 
       p = words.next;
       continue;
     }
-    const MultibyteClass next = multibyte_class(p);
-    if (next.length == 0 || (kWordClasses >> static_cast<int>(next.c) & 1) == 0) break;
+    if (lead >= 0xF0) break;  // no letter or mark in four bytes takes this path
+    const ClassAt next = line_break_class_at(p);
+    if ((kWordClasses >> static_cast<int>(next.c) & 1) == 0) break;
     s = after_letter_or_mark(s, next.c);
     p += next.length;
   }
   return {p, s, noted, nullptr, false};
 }
 
-}  // namespace brenlow::unicode::line_break
+}  // namespace brenlow::unicode::line_break::letters

@@ -9,12 +9,12 @@
 // is mandatory (LB5).
 #pragma once
 
-#include "unicode/line_break/fast/letters/script_letters.h"
+#include "support/simd/vector128.h"
+#include "support/utf8.h"
+#include "unicode/line_break/byte_sets.h"
 #include "unicode/line_break/scan.h"
 
-#include "support/simd/vector128.h"
-
-namespace brenlow::unicode::line_break {
+namespace brenlow::unicode::line_break::letters {
 
 struct WordsTaken {
   const unsigned char* next;    // the first byte not taken, at a code point
@@ -29,23 +29,28 @@ struct WordsTaken {
 // neither, and letters one by one where no block fits; or stops once it
 // has taken the letter after the first break beyond the limit. Leaves the
 // state it was entered in.
+// The scripts' letters, marks and word starts are byte sets
+// (unicode/line_break/byte_sets.h), proven in byte_claims.cpp.
+
 template <class Script>
 inline WordsTaken script_words(const Scan& scan, const unsigned char* p,
                                const unsigned char* noted) noexcept {
 #if defined(BRENLOW_HAS_VECTOR128)
   namespace vec = simd::vector128;
+  using V = vec::Vector;
   constexpr int kLength = Script::kLength;
   // A block reads the bytes of a word start after a space in its last byte.
   while (scan.end - p >= 16 + kLength) {
     vec::Bytes at[kLength + 1];
     for (int i = 0; i <= kLength; ++i)
       at[i] = vec::load(p + i);
-    const vec::Bytes letter = words::letters(Script{}, at);
+    const vec::Bytes letter = starts<Script::kLetters, V>(at);
     // The spaces and line feeds before a word start.
     const vec::Bytes line_feed = vec::is(at[0], '\n');
     const vec::Bytes space = vec::both(vec::either(vec::is(at[0], ' '), line_feed),
-                                       words::word_starts(Script{}, at + 1));
-    const vec::Bytes good = vec::either(vec::either(words::continuation(at), letter), space);
+                                       starts<Script::kWordStarts, V>(at + 1));
+    const vec::Bytes continuation = vec::equal(vec::both(at[0], vec::all(0xC0)), vec::all(0x80));
+    const vec::Bytes good = vec::either(vec::either(continuation, letter), space);
     const unsigned others = ~vec::top_bits(good) & 0xFFFFu;
     const int taken = others == 0 ? 16 : __builtin_ctz(others);
     // A break before the byte after each space taken; those from the stop
@@ -70,9 +75,9 @@ inline WordsTaken script_words(const Scan& scan, const unsigned char* p,
 #endif
   // Too few bytes left for a block, or no vectors: the letters and marks one
   // by one.
-  while (scan.end - p >= Script::kLength && Script::is_letter(p))
+  while (scan.end - p >= Script::kLength && is_letter<Script>(p))
     p += Script::kLength;
   return {p, noted, nullptr};
 }
 
-}  // namespace brenlow::unicode::line_break
+}  // namespace brenlow::unicode::line_break::letters

@@ -1,18 +1,18 @@
 // What the prose chunks need of the line breaker's state table, worked out
 // from it by the compiler, and the proof that the chunks, which decide breaks
-// from the bytes' kinds alone (unicode/line_break/fast/prose/ascii_prose.h), give
+// from the bytes' kinds alone (unicode/line_break/fast/prose/kinds.h), give
 // what the table gives.
 #pragma once
 
 #include <type_traits>
 
-#include "unicode/line_break/fast/prose/ascii_prose.h"
-#include "unicode/line_break/fast/prose/prose_chunks.h"
+#include "unicode/line_break/fast/prose/chunks.h"
+#include "unicode/line_break/fast/prose/kinds.h"
 #include "unicode/line_break/state_table.h"
 
-namespace brenlow::unicode::line_break {
+namespace brenlow::unicode::line_break::prose {
 
-static_assert(std::is_same_v<prose::State, State> && prose::kStates == kStates);
+static_assert(std::is_same_v<State, line_break::State> && kStates == line_break::kStates);
 
 // Nothing carried beyond the class before: no bit, no ZWJ.
 constexpr bool is_quiet(const LineBreakState& s) {
@@ -22,7 +22,7 @@ constexpr bool is_quiet(const LineBreakState& s) {
 
 // The chunks start after a code point of these classes; what it allows
 // after it.
-constexpr prose::Tables::Start prose_start(C before) {
+constexpr Tables::Start prose_start(C before) {
   switch (before) {
     case C::AL:
     case C::QU:
@@ -30,13 +30,13 @@ constexpr prose::Tables::Start prose_start(C before) {
     case C::HY:
     case C::EX:
     case C::SY:
-      return {true, static_cast<std::uint8_t>(prose::kAfterHyphen)};
+      return {true, static_cast<std::uint8_t>(kAfterHyphen)};
     case C::IS:
     case C::CP:
     case C::PO:
-      return {true, static_cast<std::uint8_t>(prose::kAfterClose)};
+      return {true, static_cast<std::uint8_t>(kAfterClose)};
     case C::LF:
-      return {true, static_cast<std::uint8_t>(prose::kAfterLineFeed)};
+      return {true, static_cast<std::uint8_t>(kAfterLineFeed)};
     default:
       return {};
   }
@@ -46,15 +46,15 @@ constexpr C ascii_class(unsigned char byte) {
   return kAsciiLineBreakClasses[byte];
 }
 
-constexpr prose::Tables make_prose_tables() {
-  prose::Tables tables;
+constexpr Tables make_prose_tables() {
+  Tables tables;
   for (int number = 0; number < kStates; ++number) {
     const LineBreakState s = state_fields(number);
     tables.space[number] = next_state(transition(static_cast<State>(number), C::SP));
     if (!is_quiet(s) || state_number(s) != number) continue;
     if (s.before == C::SP) {
       if (prose_start(s.before_spaces).allowed) {
-        tables.start[number] = {true, static_cast<std::uint8_t>(prose::kAfterSpace)};
+        tables.start[number] = {true, static_cast<std::uint8_t>(kAfterSpace)};
       }
     } else {
       tables.start[number] = prose_start(s.before);
@@ -68,43 +68,42 @@ constexpr prose::Tables make_prose_tables() {
   return tables;
 }
 
-inline constexpr prose::Tables kProse = make_prose_tables();
+inline constexpr Tables kProse = make_prose_tables();
 
-constexpr prose::After after_of(std::uint8_t bits) {
-  for (const prose::After after : {prose::After::kSpace, prose::After::kHyphen,
-                                   prose::After::kClose, prose::After::kLineFeed}) {
-    if (bits == prose::after_bit(after)) return after;
+constexpr After after_of(std::uint8_t bits) {
+  for (const After after : {After::kSpace, After::kHyphen, After::kClose, After::kLineFeed}) {
+    if (bits == after_bit(after)) return after;
   }
-  return prose::After::kNothing;
+  return After::kNothing;
 }
 
 // The chunks give what the table gives: from every state they start from,
-// each prose byte breaks as prose::breaks() says (mandatory after a line
+// each prose byte breaks as breaks() says (mandatory after a line
 // feed) and leads to a state they start from again, with what the byte
 // allows after it, and to the state that kProse names (spaces after spaces
 // change nothing).
 constexpr bool prose_agrees_with_state_table() {
   for (int number = 0; number < kStates; ++number) {
-    const prose::Tables::Start& from = kProse.start[number];
+    const Tables::Start& from = kProse.start[number];
     if (!from.allowed) continue;
     const auto state = static_cast<State>(number);
     for (int byte = 0; byte < 128; ++byte) {
-      const prose::Kind kind = prose::kind(static_cast<unsigned char>(byte));
+      const Kind kind = prose::kind(static_cast<unsigned char>(byte));
       if (!kind.prose) continue;
       const Transition t = transition(state, ascii_class(static_cast<unsigned char>(byte)));
       const Step found = step_of(t);
       if (found == Step::kUnlessNumberFollows) return false;
-      if ((found != Step::kNone) != prose::breaks(after_of(from.after), kind.before)) return false;
-      if ((found == Step::kMandatory) != (after_of(from.after) == prose::After::kLineFeed)) {
+      if ((found != Step::kNone) != breaks(after_of(from.after), kind.before)) return false;
+      if ((found == Step::kMandatory) != (after_of(from.after) == After::kLineFeed)) {
         return false;
       }
       const State to_state = next_state(t);
-      const prose::Tables::Start& to = kProse.start[to_state];
+      const Tables::Start& to = kProse.start[to_state];
       if (!to.allowed) return false;
       if (byte == ' ') {
-        if (to.after != prose::kAfterSpace) return false;
+        if (to.after != kAfterSpace) return false;
         if (state_fields(number).before == C::SP && to_state != state) return false;
-      } else if (to.after != prose::after_bit(kind.after) || to_state != kProse.after[byte]) {
+      } else if (to.after != after_bit(kind.after) || to_state != kProse.after[byte]) {
         return false;
       }
     }
@@ -118,12 +117,12 @@ static_assert(prose_agrees_with_state_table());
 // for them: a letter (every code point of the letter leads is AL) as 'a',
 // a curly quote (QU) as '"'; their other bytes neither break nor allow a
 // break after them.
-constexpr bool same_kind(const prose::Kind& a, const prose::Kind& b) {
+constexpr bool same_kind(const Kind& a, const Kind& b) {
   return a.prose == b.prose && a.after == b.after && a.before == b.before;
 }
 static_assert(ascii_class('a') == C::AL && ascii_class('"') == C::QU);
-static_assert(same_kind(prose::kind('a'), {true, prose::After::kNothing, prose::Before::kLetter}));
-static_assert(!prose::breaks(prose::After::kNothing, prose::kInsideSequence.before) &&
-              prose::kInsideSequence.after == prose::After::kNothing);
+static_assert(same_kind(kind('a'), {true, After::kNothing, Before::kLetter}));
+static_assert(!breaks(After::kNothing, kInsideSequence.before) &&
+              kInsideSequence.after == After::kNothing);
 
-}  // namespace brenlow::unicode::line_break
+}  // namespace brenlow::unicode::line_break::prose

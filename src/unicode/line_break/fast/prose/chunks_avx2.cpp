@@ -10,12 +10,12 @@
 // function that is not built over it but the vector operations of
 // support/simd/avx2.h, which only AVX2 files include (the tables are plain
 // arrays), and the rest of the library reaches it only through the
-// out-of-line functions of prose_chunks_avx2.h.
-#include "unicode/line_break/fast/prose/prose_chunks_avx2.h"
+// out-of-line functions of chunks_avx2.h.
+#include "unicode/line_break/fast/prose/chunks_avx2.h"
 
-#include "unicode/line_break/fast/prose/prose_classify_avx2.h"
+#include "unicode/line_break/fast/prose/classify_avx2.h"
 
-namespace brenlow::unicode::prose {
+namespace brenlow::unicode::line_break::prose {
 
 static_assert(Avx2Classifier::kWidth == kAvx2Width);
 
@@ -34,4 +34,4 @@ void breaks_avx2(const unsigned char* p, int count, Bits before, ChunkBreaks* ou
     out[i] = Avx2Classifier::breaks(p + i * kAvx2Width, carry);
 }
 
-}  // namespace brenlow::unicode::prose
+}  // namespace brenlow::unicode::line_break::prose

@@ -5,9 +5,9 @@
 #if defined(__AVX2__)
 
 #include "support/simd/avx2.h"
-#include "unicode/line_break/fast/prose/prose_classify.h"
+#include "unicode/line_break/fast/prose/classify.h"
 
-namespace brenlow::unicode::prose {
+namespace brenlow::unicode::line_break::prose {
 
 struct Avx2Vector {
   using Bytes = simd::avx2::Bytes;
@@ -41,6 +41,6 @@ struct Avx2Vector {
 
 using Avx2Classifier = Classifier<Avx2Vector>;
 
-}  // namespace brenlow::unicode::prose
+}  // namespace brenlow::unicode::line_break::prose
 
 #endif

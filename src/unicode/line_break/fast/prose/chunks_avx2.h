@@ -1,11 +1,11 @@
 // The prose chunks with AVX2, 32 bytes at a time: compiled apart, for AVX2
-// alone (unicode/line_break/fast/prose/prose_chunks_avx2.cpp), and called only on processors that
+// alone (unicode/line_break/fast/prose/chunks_avx2.cpp), and called only on processors that
 // have it. This header itself holds no AVX2 code.
 #pragma once
 
-#include "unicode/line_break/fast/prose/prose_chunks.h"
+#include "unicode/line_break/fast/prose/chunks.h"
 
-namespace brenlow::unicode::prose {
+namespace brenlow::unicode::line_break::prose {
 
 inline constexpr int kAvx2Width = 32;
 
@@ -20,4 +20,4 @@ Masks classify_avx2(const unsigned char* p) noexcept;
 // after a code point that allows `before` (kAfter* bits), for the tests.
 void breaks_avx2(const unsigned char* p, int count, Bits before, ChunkBreaks* out) noexcept;
 
-}  // namespace brenlow::unicode::prose
+}  // namespace brenlow::unicode::line_break::prose

@@ -1,12 +1,12 @@
 // The line breaker's state table taken over prose a chunk at a time: the
-// breaks in a chunk come from its classifier (unicode/line_break/fast/prose/prose_classify.h),
+// breaks in a chunk come from its classifier (unicode/line_break/fast/prose/classify.h),
 // and the state is worked out only where the prose ends. Written once for
 // every classifier; each instruction set's code instantiates it with its own,
 // so that nothing compiled for one set is shared with another.
 //
-// This header and prose_classify.h are shared by files compiled for
+// This header and classify.h are shared by files compiled for
 // different instruction sets: instantiate Chunks<> and Classifier<> over
-// Avx2Vector only in prose_chunks_avx2.cpp, and call nothing from there
+// Avx2Vector only in chunks_avx2.cpp, and call nothing from there
 // that another file instantiates too (the rule is written out in full in
 // that file).
 #pragma once
@@ -14,9 +14,9 @@
 #include <cstdint>
 
 #include "unicode/data/unicode_data.generated.h"
-#include "unicode/line_break/fast/prose/ascii_prose.h"
+#include "unicode/line_break/fast/prose/kinds.h"
 
-namespace brenlow::unicode::prose {
+namespace brenlow::unicode::line_break::prose {
 
 // The line breaker's state (unicode/line_break/state_table.h).
 using State = std::uint16_t;
@@ -39,7 +39,7 @@ constexpr Bits after_bit(After after) {
   return 0;
 }
 
-// What the chunks need of the state table (unicode/line_break/fast/prose/prose_tables.h
+// What the chunks need of the state table (unicode/line_break/fast/prose/tables.h
 // works it out and checks it against the table).
 struct Tables {
   struct Start {
@@ -144,4 +144,4 @@ struct Chunks {
   }
 };
 
-}  // namespace brenlow::unicode::prose
+}  // namespace brenlow::unicode::line_break::prose

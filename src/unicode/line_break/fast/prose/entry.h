@@ -1,4 +1,4 @@
-// The path for prose (unicode/line_break/fast/prose/ascii_prose.h) 16 or 32 bytes at
+// The path for prose (unicode/line_break/fast/prose/kinds.h) 16 or 32 bytes at
 // a time: SSE2 (or SIMD128 in the wasm32 build), or AVX2 when the processor
 // has it.
 #pragma once
@@ -8,15 +8,16 @@
 #include <cstring>
 
 #include "support/simd/vector128.h"
-#include "unicode/line_break/fast/prose/prose_chunks.h"
-#include "unicode/line_break/fast/prose/prose_classify_sse2.h"
-#include "unicode/line_break/fast/prose/prose_tables.h"
+#include "unicode/line_break/byte_sets.h"
+#include "unicode/line_break/fast/prose/chunks.h"
+#include "unicode/line_break/fast/prose/classify_sse2.h"
+#include "unicode/line_break/fast/prose/tables.h"
 #include "unicode/line_break/state_table.h"
 #if defined(BRENLOW_PROSE_AVX2)
-#include "unicode/line_break/fast/prose/prose_chunks_avx2.h"
+#include "unicode/line_break/fast/prose/chunks_avx2.h"
 #endif
 
-namespace brenlow::unicode::line_break {
+namespace brenlow::unicode::line_break::prose {
 
 // The word-at-a-time scan below takes the first byte of interest as the
 // lowest one of the word, which it is only on a little-endian processor.
@@ -32,8 +33,8 @@ inline const unsigned char* not_prose_at(const unsigned char* p) noexcept {
   const std::uint64_t high = word & 0x8080808080808080u;
   if (high == 0) return nullptr;
   const unsigned char* const first = p + __builtin_ctzll(high) / 8;  // little-endian
-  const bool may_be_prose = *first == 0xE2 || prose::is_letter_lead(*first) ||
-                            prose::is_extended_letter(first[0], first[1]);
+  const bool may_be_prose =
+      *first == 0xE2 || kTable<kLetterLeads>[*first] || contains<kExtendedLetters>(first);
   return may_be_prose ? nullptr : first;
 }
 
@@ -44,13 +45,13 @@ constexpr bool prose_chunks_may_start_in(State s) {
   return kProse.start[s].allowed;
 }
 constexpr bool prose_chunks_may_start_at(unsigned char lead) {
-  return lead < 0x80 || prose::is_letter_lead(lead) || lead == 0xE1;
+  return lead < 0x80 || kTable<kLetterLeads>[lead] || lead == 0xE1;
 }
 
 // Whether the prose chunks may start from state `s` at `p`.
 #if defined(BRENLOW_HAS_VECTOR128)
 inline bool prose_may_start(State s, const unsigned char* p, const unsigned char* end) noexcept {
-  return kProse.start[s].allowed && end - p >= prose::Sse2Classifier::kWidth;
+  return kProse.start[s].allowed && end - p >= Sse2Classifier::kWidth;
 }
 #else
 inline bool prose_may_start(State, const unsigned char*, const unsigned char*) noexcept {
@@ -60,24 +61,24 @@ inline bool prose_may_start(State, const unsigned char*, const unsigned char*) n
 
 #if defined(BRENLOW_HAS_VECTOR128)
 // Entered at an ASCII byte or a letter's first byte when prose_may_start().
-// Takes the prose from `p` as prose::Chunks::fill() says, with AVX2 when the
+// Takes the prose from `p` as Chunks::fill() says, with AVX2 when the
 // processor has it and a whole AVX2 chunk remains, writing its breaks into
 // `window`, and leaves the state after the last byte taken; or takes
 // nothing when the prose there is short.
-inline prose::Run prose_chunks([[maybe_unused]] bool avx2, const unsigned char* end,
-                               const unsigned char* p, State s, prose::Window& window) noexcept {
+inline Run prose_chunks([[maybe_unused]] bool avx2, const unsigned char* end,
+                        const unsigned char* p, State s, Window& window) noexcept {
   if (const unsigned char* const high = not_prose_at(p); high != nullptr) return {p, s, high + 1};
 #if defined(BRENLOW_PROSE_AVX2)
-  if (avx2 && end - p >= prose::kAvx2Width) return prose::fill_avx2(p, end, s, kProse, window);
+  if (avx2 && end - p >= kAvx2Width) return fill_avx2(p, end, s, kProse, window);
 #endif
-  return prose::Chunks<prose::Sse2Classifier>::fill(p, end, s, kProse, window);
+  return Chunks<Sse2Classifier>::fill(p, end, s, kProse, window);
 }
 #else
 // Without 16-byte vectors prose_may_start() is always false.
-inline prose::Run prose_chunks(bool, const unsigned char* end, const unsigned char* p, State s,
-                               prose::Window&) noexcept {
+inline Run prose_chunks(bool, const unsigned char* end, const unsigned char* p, State s,
+                        Window&) noexcept {
   return {p, s, end};
 }
 #endif
 
-}  // namespace brenlow::unicode::line_break
+}  // namespace brenlow::unicode::line_break::prose

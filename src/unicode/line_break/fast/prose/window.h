@@ -1,15 +1,13 @@
-// The breaks of a prose window (unicode/line_break/fast/prose/prose_chunks.h) handed
+// The breaks of a prose window (unicode/line_break/fast/prose/chunks.h) handed
 // out against a caller's limit: the chunks take a run of prose once, and the
 // calls that each want the next line's breaks read them from its bits.
 #pragma once
 
 #include <cstddef>
 
-#include "unicode/line_break/fast/prose/prose_chunks.h"
+#include "unicode/line_break/fast/prose/chunks.h"
 
-namespace brenlow::unicode::line_break {
-
-using prose::Bits;
+namespace brenlow::unicode::line_break::prose {
 
 // The index of the highest bit set in `bits` (bit i of word i / 64) in
 // [lo, hi), or -1.
@@ -46,7 +44,7 @@ struct WindowBreaks {
 
 // The breaks of `window` before the bytes from `from` up to `next`, the end
 // of its prose, split at `stop`, the first byte beyond the caller's limit.
-inline WindowBreaks window_breaks(const prose::Window& window, const unsigned char* from,
+inline WindowBreaks window_breaks(const Window& window, const unsigned char* from,
                                   const unsigned char* next, const unsigned char* stop) noexcept {
   const auto index = [&window](const unsigned char* at) {
     return static_cast<std::size_t>(at - window.begin);
@@ -59,4 +57,4 @@ inline WindowBreaks window_breaks(const prose::Window& window, const unsigned ch
   return {noted < 0 ? nullptr : window.begin + noted, window.begin + beyond, mandatory};
 }
 
-}  // namespace brenlow::unicode::line_break
+}  // namespace brenlow::unicode::line_break::prose

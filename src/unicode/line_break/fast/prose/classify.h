@@ -1,17 +1,18 @@
 // The prose masks of one chunk and its breaks, written once over the vector
 // operations of an instruction set: `Vector` is Sse2Vector
-// (unicode/line_break/fast/prose/prose_classify_sse2.h) or Avx2Vector
-// (unicode/line_break/fast/prose/prose_classify_avx2.h), and each is instantiated only where its
-// instructions may run: Classifier<Avx2Vector> in prose_chunks_avx2.cpp alone (the rule for AVX2
+// (unicode/line_break/fast/prose/classify_sse2.h) or Avx2Vector
+// (unicode/line_break/fast/prose/classify_avx2.h), and each is instantiated only where its
+// instructions may run: Classifier<Avx2Vector> in chunks_avx2.cpp alone (the rule for AVX2
 // code is written there).
 #pragma once
 
 #include <type_traits>
 
-#include "unicode/line_break/fast/prose/ascii_prose.h"
-#include "unicode/line_break/fast/prose/prose_nibbles.h"
+#include "unicode/line_break/byte_sets.h"
+#include "unicode/line_break/fast/prose/kinds.h"
+#include "unicode/line_break/fast/prose/nibbles.h"
 
-namespace brenlow::unicode::prose {
+namespace brenlow::unicode::line_break::prose {
 
 template <class Vector>
 struct Classifier {
@@ -123,7 +124,7 @@ struct Classifier {
             V::bits(line_feed), V::bits(before_letter), V::bits(before_quote), V::bits(percent)};
   }
 
-  // The first and the second flags of unicode/line_break/fast/prose/prose_nibbles.h
+  // The first and the second flags of unicode/line_break/fast/prose/nibbles.h
   // of each byte, from four table lookups by nibble.
   struct Flags {
     typename Vector::Bytes first;
@@ -208,7 +209,7 @@ struct Classifier {
     return {prose, breaks | after_line_feed, after_line_feed};
   }
 
-  // The same masks from the flags of unicode/line_break/fast/prose/prose_nibbles.h:
+  // The same masks from the flags of unicode/line_break/fast/prose/nibbles.h:
   // four table lookups by nibble, then a shift or a test for each kind.
   // (The chunks take their breaks from breaks_by_wants(); these masks are
   // what the tests hold it to.)
@@ -243,22 +244,15 @@ struct Classifier {
 
   static Sequences sequences_in(typename Vector::Bytes v) noexcept {
     using V = Vector;
-    const auto is = [v](int c) { return V::equal(v, V::all(c)); };
-    // Bytes first..first+count-1, moved to the bottom of the signed range.
-    const auto in = [v](int first, int count) {
-      return V::greater(V::all(0x80 + count), V::add(v, V::all(0x80 - first)));
-    };
     constexpr Bits kFirstBytes = (Bits{1} << kWidth) - 1;
     // 80..BF are the signed bytes below C0.
     const Bits continuation = V::bits(V::greater(V::all(0xC0), v));
-    // A curly quote's last byte is one of 98 99 9C 9D, which alone give 9D
-    // with bits 0 and 2 set.
-    const Bits quotes = V::bits(is(0xE2)) & V::bits(is(0x80)) >> 1 &
-                        V::bits(V::equal(V::either(v, V::all(5)), V::all(0x9D))) >> 2;
-    const Bits two_bytes = V::bits(V::either(V::either(in(0xC3, 8), in(0xCE, 4)), in(0xD3, 3)));
-    const Bits extended = V::bits(is(0xE1)) & V::bits(in(0xB8, 4)) >> 1;
-    return {quotes, (two_bytes & kFirstBytes >> 1) | (extended & kFirstBytes >> 2), continuation};
+    const Bits quotes = start_bits<kCurlyQuotes, V>(v);
+    // A two-byte letter needs its second byte in the chunk.
+    const Bits two_bytes = start_bits<kLetterLeads, V>(v) & kFirstBytes >> 1;
+    const Bits extended = start_bits<kExtendedLetters, V>(v) & kFirstBytes >> 2;
+    return {quotes, two_bytes | extended, continuation};
   }
 };
 
-}  // namespace brenlow::unicode::prose
+}  // namespace brenlow::unicode::line_break::prose

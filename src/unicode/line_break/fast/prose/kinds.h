@@ -1,15 +1,16 @@
 // Prose: letters, spaces, the common ASCII punctuation and the curly quotes,
 // the bytes that make up most of English text, and the letters of two or
-// three bytes of Latin with diacritics, Greek, Cyrillic and Armenian. Among them the line-break
+// three bytes of Latin with diacritics, Greek, Cyrillic and Armenian (the
+// sets of more than one byte are in unicode/line_break/byte_sets.h). Among them the line-break
 // rules reduce to what the byte before a position allows after it and what
 // the byte after it allows before it, so the breaks in a chunk of 16 or 32
 // bytes come out of a few bit masks instead of a walk byte by byte
-// (unicode/line_break/fast/prose/prose_chunks.h).
+// (unicode/line_break/fast/prose/chunks.h).
 #pragma once
 
 #include <cstdint>
 
-namespace brenlow::unicode::prose {
+namespace brenlow::unicode::line_break::prose {
 
 // What a prose byte allows after it.
 enum class After : std::uint8_t {
@@ -34,10 +35,8 @@ struct Kind {
   Before before = Before::kNever;
 };
 
-// The ASCII prose bytes; every other byte is left to the automaton. The
-// curly quotes U+2018, U+2019, U+201C and U+201D (E2 80 98/99/9C/9D), class
-// QU, are prose too when all three bytes are in the chunk: the first byte is
-// taken as '"', the other two allow no break before or after them.
+// The ASCII prose bytes; every other byte is left to the automaton but the
+// sequences below.
 constexpr Kind kind(unsigned char byte) {
   if (static_cast<unsigned char>((byte | 0x20) - 'a') < 26 || byte == '_' ||
       (byte >= '<' && byte <= '>')) {
@@ -70,29 +69,12 @@ constexpr Kind kind(unsigned char byte) {
   }
 }
 
-// The letters of more than one byte, class AL like the ASCII letters: the
-// lead bytes of two-byte sequences whose 64 code points are all AL (Latin
-// with diacritics C3..CA; Greek and Cyrillic CE..D1; Cyrillic and Armenian
-// D3..D5, leaving out D2 for the Cyrillic combining marks U+0483..U+0489),
-// and Latin Extended Additional in three bytes, E1 B8..BB. Within a chunk a
-// letter's first byte is taken as 'a' and its other bytes, like a curly
-// quote's, allow no break before or after them; a letter is prose only when
-// all its bytes are in the chunk. (byte_claims.h proves the classes.)
-constexpr bool is_letter_lead(unsigned char byte) {
-  return (byte >= 0xC3 && byte <= 0xCA) || (byte >= 0xCE && byte <= 0xD1) ||
-         (byte >= 0xD3 && byte <= 0xD5);
-}
-
-constexpr bool is_extended_letter(unsigned char lead, unsigned char second) {
-  return lead == 0xE1 && second >= 0xB8 && second <= 0xBB;
-}
-
-// The curly quotes U+2018, U+2019, U+201C and U+201D (E2 80 98/99/9C/9D),
-// as the classifiers test them: the third byte with bits 0 and 2 set is 9D.
-constexpr bool is_curly_quote(const unsigned char* p) {
-  return p[0] == 0xE2 && p[1] == 0x80 && (p[2] | 5) == 0x9D;
-}
-
+// The letters of more than one byte, class AL like the ASCII letters
+// (kLetterLeads and kExtendedLetters), and the curly quotes, class QU
+// (kCurlyQuotes), in unicode/line_break/byte_sets.h: within a chunk
+// a letter's first byte is taken as 'a' and a quote's as '"', and their
+// other bytes allow no break before or after them; a sequence is prose only
+// when all its bytes are in the chunk.
 // The kind of a byte after the first of a letter or a curly quote.
 inline constexpr Kind kInsideSequence{true, After::kNothing, Before::kNever};
 
@@ -144,4 +126,4 @@ struct ChunkBreaks {
   Bits after_line_feed;  // the positions after a line feed
 };
 
-}  // namespace brenlow::unicode::prose
+}  // namespace brenlow::unicode::line_break::prose

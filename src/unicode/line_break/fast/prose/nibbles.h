@@ -1,4 +1,4 @@
-// The kinds of the ASCII prose bytes (unicode/line_break/fast/prose/ascii_prose.h)
+// The kinds of the ASCII prose bytes (unicode/line_break/fast/prose/kinds.h)
 // as flags that two table lookups give together, one by a byte's low nibble
 // and one by its high nibble (a flag is set when both lookups set it), so
 // that a processor with a byte shuffle classifies a chunk with a handful of
@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "unicode/line_break/fast/prose/ascii_prose.h"
+#include "unicode/line_break/fast/prose/kinds.h"
 
-namespace brenlow::unicode::prose {
+namespace brenlow::unicode::line_break::prose {
 
 // The rows and columns of one flag, a bit per nibble value.
 struct Rectangle {
@@ -116,4 +116,4 @@ constexpr bool flags_give_every_kind() {
 
 static_assert(flags_give_every_kind());
 
-}  // namespace brenlow::unicode::prose
+}  // namespace brenlow::unicode::line_break::prose
