@@ -51,7 +51,7 @@ inline const unsigned char* skip_run(const unsigned char* p, const unsigned char
     const unsigned others = ~V::bits(taken) & 0xFFFFu;
     if (others != 0) return p + __builtin_ctz(others);
     p += 16;
-    while (utf8::is_continuation(*p))
+    while (p < end && utf8::is_continuation(*p))
       ++p;
   }
 #endif
