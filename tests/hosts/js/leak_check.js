@@ -101,11 +101,14 @@ function main() {
   const leak = leakingCall();
   const start = resident();
   let leaked = 0;
-  while (leaked < ROUNDS * PER_ROUND && resident() - start <= BOUND) {
+  // The growth that ends the loop is the one judged: read again, the
+  // resident set may have given some back to a collection in between.
+  let crossed = 0;
+  while (leaked < ROUNDS * PER_ROUND && crossed <= BOUND) {
     for (let i = 0; i < LEAK_STEP; ++i) leak();
     leaked += LEAK_STEP;
+    crossed = resident() - start;
   }
-  const crossed = resident() - start;
   if (crossed > BOUND) {
     console.log(
       `check of the check: records never released crossed the bound after ${leaked} calls ` +

@@ -92,11 +92,14 @@ def main() -> int:
     library = bnt._load()
     start = resident()
     leaked_calls = 0
-    while leaked_calls < ROUNDS * PER_ROUND and resident() - start <= BOUND:
+    # The growth that ends the loop is the one judged: read again, the
+    # resident set may have given some back in between.
+    crossed = 0
+    while leaked_calls < ROUNDS * PER_ROUND and crossed <= BOUND:
         for _ in range(LEAK_STEP):
             leaking_iteration(library)
         leaked_calls += LEAK_STEP
-    crossed = resident() - start
+        crossed = resident() - start
     if crossed > BOUND:
         print(f"check of the check: records never released crossed the bound after "
               f"{leaked_calls} calls ({crossed / leaked_calls:.0f} bytes a call)")
