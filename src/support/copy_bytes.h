@@ -43,10 +43,17 @@ inline void copy_bytes(char* to, const char* from, std::size_t n) noexcept {
     }
   } else if (n <= 32) {
     move_ends<16>(to, from, n);
-  } else if (n <= 64) {
-    move_ends<32>(to, from, n);
   } else if (n <= 128) {
-    move_ends<64>(to, from, n);
+    // Four moves of 32 bytes, whatever the length: the second and third
+    // cover the middle of a line longer than 64 bytes, and repeat the ends
+    // of a shorter one. The offsets are chosen without a branch, as lines
+    // of about 64 bytes, either side, are common.
+    const std::size_t second = n < 64 ? n - 32 : 32;
+    const std::size_t third = n > 64 ? n - 64 : 0;
+    move<32>(to, from);
+    move<32>(to + second, from + second);
+    move<32>(to + third, from + third);
+    move<32>(to + n - 32, from + n - 32);
   } else {
     std::memcpy(to, from, n);
   }
