@@ -19,10 +19,18 @@ inline void move(char* to, const char* from) noexcept {
   std::memcpy(to, from, kBytes);
 }
 
-// `n` bytes, kBytes <= n <= 2 * kBytes, as one move from each end.
+// `n` bytes, kBytes <= n <= 4 * kBytes, as four moves whatever the length:
+// the second and third cover the middle of a piece longer than 2 * kBytes,
+// and repeat the ends of a shorter one. The offsets are chosen without a
+// branch, so lines of lengths either side of 2 * kBytes, all common, do not
+// mispredict a test of the length.
 template <std::size_t kBytes>
-inline void move_ends(char* to, const char* from, std::size_t n) noexcept {
+inline void move_four(char* to, const char* from, std::size_t n) noexcept {
+  const std::size_t second = n < 2 * kBytes ? n - kBytes : kBytes;
+  const std::size_t third = n > 2 * kBytes ? n - 2 * kBytes : 0;
   move<kBytes>(to, from);
+  move<kBytes>(to + second, from + second);
+  move<kBytes>(to + third, from + third);
   move<kBytes>(to + n - kBytes, from + n - kBytes);
 }
 
@@ -31,29 +39,19 @@ inline void move_ends(char* to, const char* from, std::size_t n) noexcept {
 // memcpy(to, from, n): the two ranges do not overlap.
 inline void copy_bytes(char* to, const char* from, std::size_t n) noexcept {
   using namespace copy_moves;
-  if (n <= 16) {
+  if (n <= 32) {
     if (n >= 8) {
-      move_ends<8>(to, from, n);
+      move_four<8>(to, from, n);
     } else if (n >= 4) {
-      move_ends<4>(to, from, n);
+      move<4>(to, from);
+      move<4>(to + n - 4, from + n - 4);
     } else if (n != 0) {
       to[0] = from[0];
       to[n / 2] = from[n / 2];
       to[n - 1] = from[n - 1];
     }
-  } else if (n <= 32) {
-    move_ends<16>(to, from, n);
   } else if (n <= 128) {
-    // Four moves of 32 bytes, whatever the length: the second and third
-    // cover the middle of a line longer than 64 bytes, and repeat the ends
-    // of a shorter one. The offsets are chosen without a branch, as lines
-    // of about 64 bytes, either side, are common.
-    const std::size_t second = n < 64 ? n - 32 : 32;
-    const std::size_t third = n > 64 ? n - 64 : 0;
-    move<32>(to, from);
-    move<32>(to + second, from + second);
-    move<32>(to + third, from + third);
-    move<32>(to + n - 32, from + n - 32);
+    move_four<32>(to, from, n);
   } else {
     std::memcpy(to, from, n);
   }
