@@ -2,9 +2,9 @@
 //
 // A call copies every line on its own, and most lines are a few dozen bytes,
 // where a call to memcpy costs as much as the copy. Up to 128 bytes the copy
-// is a few fixed-size moves from both ends, which may overlap and never
-// reach outside the `n` bytes; the compiler makes each move a register or
-// vector load and store. Longer lines go to memcpy.
+// is a few fixed-size moves, which may overlap and never reach outside the
+// `n` bytes; the compiler makes each move a register or vector load and
+// store. Longer lines go to memcpy.
 #pragma once
 
 #include <cstddef>
