@@ -27,9 +27,7 @@ bool skip_white_space_forward(const unsigned char*& p) noexcept {
 }
 
 // Whether the character that ends just before `end` is white space; moves
-// `end` back to its start when it is. The lead byte of a sequence of two or
-// three bytes is two or three bytes back; a four-byte sequence, whose third
-// byte from the end is a continuation byte, is no white space.
+// `end` back to its start when it is.
 bool skip_white_space_backward(const unsigned char*& end) noexcept {
   const unsigned char last = end[-1];
   if (last < 0x80) {
@@ -37,10 +35,15 @@ bool skip_white_space_backward(const unsigned char*& end) noexcept {
     --end;
     return true;
   }
-  const unsigned char* start = end - 2;
-  if (*start < 0xC0) --start;
-  if (white_space_length(start) == 0) return false;
-  end = start;
+  // A lead two bytes back starts a sequence of two; else the last three are
+  // those of a sequence of three, or the end of one of four.
+  if (end[-2] >= 0xC0) {
+    if (!is_two_byte_white_space(two_bytes(end - 2))) return false;
+    end -= 2;
+    return true;
+  }
+  if (!is_three_byte_white_space(three_bytes(end - 3))) return false;
+  end -= 3;
   return true;
 }
 
