@@ -34,6 +34,29 @@ inline const unsigned char* previous_code_point(const unsigned char* p) noexcept
   return p - 4;
 }
 
+// The start of the code point that holds the byte at `p`, inside well-formed
+// UTF-8 that starts at `begin`. Beyond ASCII, the continuation bytes that end
+// at `p` are counted with a bit scan: at a line's limit in text of two- and
+// three-byte letters their number is as good as random, and a branch a byte
+// would mispredict it.
+inline const unsigned char* code_point_start(const unsigned char* p,
+                                             const unsigned char* begin) noexcept {
+  if (*p < 0x80) return p;
+  if (p - begin < 3) {
+    while (is_continuation(*p))
+      --p;
+    return p;
+  }
+  // The four bytes up to `p`, the byte at `p` highest; a byte of `lead` is 0
+  // where the byte is a continuation byte, and the top bit of a byte of
+  // `leads` is set where it is not (at least one of the four is not).
+  const std::uint32_t word = std::uint32_t{p[-3]} | std::uint32_t{p[-2]} << 8 |
+                             std::uint32_t{p[-1]} << 16 | std::uint32_t{p[0]} << 24;
+  const std::uint32_t lead = (word & 0xC0C0C0C0u) ^ 0x80808080u;
+  const std::uint32_t leads = (((lead & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | lead) & 0x80808080u;
+  return p - (__builtin_clz(leads) >> 3);
+}
+
 // For each lead byte: the length of its sequence (0: not a lead byte) and
 // the range its second byte must fall in, which rules out overlong forms
 // (E0, F0), surrogates (ED) and code points above U+10FFFF (F4).

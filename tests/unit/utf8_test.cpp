@@ -513,4 +513,26 @@ TEST_F(Utf8Avx2, RandomTextsAtEveryAlignment) {
   }
 }
 
+// From every byte of every code point, in texts of code points of one to
+// four bytes in every order, back to that code point's start: in the first
+// bytes of a text too, where fewer than four bytes lie before it.
+TEST(Utf8CodePointStart, EveryByteOfEveryCodePointFindsItsStart) {
+  const std::string pieces[] = {"a", "\u00E9", "\u3042", "\U0001F600"};
+  for (int order = 0; order < 4 * 4 * 4 * 4; ++order) {
+    std::string text;
+    std::vector<std::size_t> start_of;  // of each byte's code point
+    for (int n = order, i = 0; i < 4; ++i, n /= 4) {
+      const std::size_t start = text.size();
+      text += pieces[n % 4];
+      start_of.resize(text.size(), start);
+    }
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      EXPECT_EQ(brenlow::utf8::code_point_start(begin + at, begin) - begin,
+                static_cast<std::ptrdiff_t>(start_of[at]))
+          << at << " in " << order;
+    }
+  }
+}
+
 }  // namespace

@@ -190,9 +190,7 @@ struct LookedBack {
 [[gnu::always_inline]] inline LookedBack look_back(const Scan& scan, const unsigned char* known,
                                                    State known_state) noexcept {
   const unsigned char* const end = scan.end;
-  const unsigned char* top = scan.stop - 1;
-  while (utf8::is_continuation(*top))
-    --top;
+  const unsigned char* const top = utf8::code_point_start(scan.stop - 1, scan.begin);
   const KnownState at = known_state_before(top, known, known_state);
   const unsigned char* p = at.from;
   State s = at.state;
