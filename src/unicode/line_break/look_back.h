@@ -198,7 +198,7 @@ struct LookedBack {
   Progress taken{p, s, nullptr, nullptr, false};
   while (taken.beyond == nullptr && p < end) {
     if (is_quiet_state(s) && word_run_start(p, end) != 0) {
-      p = skip_word_run(p, end);
+      p = skip_word_run_ascii_first(p, end);
       s = plain_state(C::AL);
       continue;
     }

@@ -68,6 +68,20 @@ inline const unsigned char* skip_word_run(const unsigned char* p,
                   kArabicLetters>(p, end);
 }
 
+// The same, for the look-back at a line's limit, where a word that starts
+// with an ASCII letter is most often ASCII throughout (English, code,
+// manual pages): its ASCII letters are passed first, a few operations a
+// block instead of every set's, and a letter of more bytes goes on with all
+// of them. (The forward paths of short lines gain nothing from it.)
+inline const unsigned char* skip_word_run_ascii_first(const unsigned char* p,
+                                                      const unsigned char* end) noexcept {
+  if (*p < 0x80) {
+    p = skip_run<kAsciiLetters>(p, end);
+    if (p == end || *p < 0x80) return p;
+  }
+  return skip_word_run(p, end);
+}
+
 // The start of the run of quiet ASCII and two-byte letters that ends at
 // `top`, no further back than `floor` (a code point boundary).
 inline const unsigned char* word_letters_start(const unsigned char* top,
