@@ -51,28 +51,44 @@ Census census(const std::string& text, std::size_t width) {
 
 struct Expected {
   const char* text;
-  // The path that takes at least three quarters of the text at width 20,
-  // where the lines are too short to look back.
+  // The path that takes at least the share `at_20_share` of what is walked
+  // forwards at width 20, where the lines are mostly too short to look back.
   Path at_20;
+  double at_20_share;
+  // Whether the lines at width 20 are found by looking back, as after
+  // ideographs, kana and Hangul, where that is faster from a few bytes
+  // ahead: three quarters of them at least; else a twentieth at most.
+  bool looks_back_at_20;
   // The share of the lines at widths 80 and 1000 found by looking back:
   // all but a few, or fewer where runs without a break outlast the width.
   double looked_back;
 };
 
 TEST(PathCensus, EachCorpusTextTakesItsPath) {
-  const Expected expected[] = {
-      {"english", Path::kProseChunks, 0.95},    {"german", Path::kProseChunks, 0.95},
-      {"vietnamese", Path::kProseChunks, 0.95}, {"russian", Path::kProseChunks, 0.95},
-      {"greek", Path::kProseChunks, 0.95},      {"japanese", Path::kCjkRuns, 0.95},
-      {"chinese", Path::kCjkRuns, 0.95},        {"korean", Path::kCjkRuns, 0.95},
-      {"arabic", Path::kLetterWords, 0.95},     {"hebrew", Path::kLetterWords, 0.95},
-      {"hindi", Path::kLetterWords, 0.95},      {"thai", Path::kLetterWords, 0.4}};
+  const Expected expected[] = {{"english", Path::kProseChunks, 0.75, false, 0.95},
+                               {"german", Path::kProseChunks, 0.75, false, 0.95},
+                               {"vietnamese", Path::kProseChunks, 0.75, false, 0.95},
+                               {"russian", Path::kProseChunks, 0.75, false, 0.95},
+                               {"greek", Path::kProseChunks, 0.75, false, 0.95},
+                               {"japanese", Path::kCjkRuns, 0.5, true, 0.95},
+                               {"chinese", Path::kCjkRuns, 0.5, true, 0.95},
+                               {"korean", Path::kCjkRuns, 0.5, true, 0.95},
+                               {"arabic", Path::kLetterWords, 0.75, false, 0.95},
+                               {"hebrew", Path::kLetterWords, 0.75, false, 0.95},
+                               {"hindi", Path::kLetterWords, 0.75, false, 0.95},
+                               {"thai", Path::kLetterWords, 0.75, false, 0.4}};
   for (const Expected& e : expected) {
     const std::string text = corpus(e.text);
     ASSERT_GT(text.size(), 10000u) << e.text;
     const Census short_lines = census(text, 20);
-    EXPECT_EQ(short_lines.counts.looked_back_calls, 0u) << e.text;
-    EXPECT_GE(short_lines.counts.bytes[static_cast<int>(e.at_20)], short_lines.walked * 3 / 4)
+    const auto looked_back = static_cast<double>(short_lines.counts.looked_back_calls);
+    if (e.looks_back_at_20) {
+      EXPECT_GE(looked_back, 0.75 * short_lines.calls) << e.text << " at width 20";
+    } else {
+      EXPECT_LE(looked_back, 0.05 * short_lines.calls) << e.text << " at width 20";
+    }
+    EXPECT_GE(static_cast<double>(short_lines.counts.bytes[static_cast<int>(e.at_20)]),
+              e.at_20_share * short_lines.walked)
         << e.text << " at width 20";
     for (const std::size_t width : {80u, 1000u}) {
       const Census c = census(text, width);
@@ -83,12 +99,15 @@ TEST(PathCensus, EachCorpusTextTakesItsPath) {
   }
 }
 
-// The mixed text takes each of the forward paths for a good part.
+// The mixed text takes each of the forward paths for a good part (the CJK
+// runs less, as most of its CJK lines are found by looking back).
 TEST(PathCensus, TheMixedTextTakesEveryForwardPath) {
   const Census c = census(corpus("mixed"), 20);
-  for (const auto path : {Path::kProseChunks, Path::kLetterWords, Path::kCjkRuns}) {
+  for (const auto path : {Path::kProseChunks, Path::kLetterWords}) {
     EXPECT_GE(c.counts.bytes[static_cast<int>(path)], c.walked / 10) << static_cast<int>(path);
   }
+  EXPECT_GE(c.counts.bytes[static_cast<int>(Path::kCjkRuns)], c.walked / 40);
+  EXPECT_GE(c.counts.looked_back_calls, c.calls / 10);
 }
 
 }  // namespace

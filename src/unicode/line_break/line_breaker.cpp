@@ -1,5 +1,6 @@
 #include "unicode/line_break/line_breaker.h"
 
+#include <array>
 #include <cstdint>
 #include <type_traits>
 
@@ -26,6 +27,19 @@ static_assert(std::is_same_v<State, std::uint16_t> && kStartState == 0);
 // (at width 20 the forward paths are as fast; at 80 the look-back is faster
 // by about 1.2 times, and 64 loses some of that), and at the end.
 inline constexpr std::size_t kLookBackFrom = 32;
+
+// For each state at the breaker's position, how far ahead a limit is looked
+// back from: kLookBackFrom, or 8 bytes after an ideograph, kana or a Hangul
+// syllable, where the look-back is faster than the CJK runs already (at
+// width 20, 6 to 14% on Chinese, Japanese and Korean).
+constexpr std::array<std::uint8_t, kStates> kLookBackAhead = [] {
+  std::array<std::uint8_t, kStates> ahead{};
+  for (auto& distance : ahead)
+    distance = kLookBackFrom;
+  for (const C c : {C::ID, C::NS, C::H2, C::H3, C::CL, C::CP_WIDE, C::OP_WIDE})
+    ahead[plain_state(c)] = 8;
+  return ahead;
+}();
 
 template <class Counts>
 BasicLineBreaker<Counts>::BasicLineBreaker(std::string_view text) noexcept
@@ -106,7 +120,7 @@ template <class Counts>
   const LookedBack taken = line_break::look_back(scan, pos_, state_);
   pos_ = taken.next;
   state_ = taken.state;
-  look_back_from_ = static_cast<std::size_t>(pos_ - begin_) + kLookBackFrom;
+  look_back_from_ = static_cast<std::size_t>(pos_ - begin_) + kLookBackAhead[state_];
   const unsigned char* const noted = taken.noted != nullptr ? taken.noted : left.noted;
   if (noted != nullptr) last = static_cast<std::size_t>(noted - begin_);
   if (taken.beyond != nullptr) {
@@ -175,7 +189,7 @@ bool BasicLineBreaker<Counts>::walk(std::size_t limit, std::size_t& last,
   }
   pos_ = p;
   state_ = s;
-  look_back_from_ = static_cast<std::size_t>(p - begin_) + kLookBackFrom;
+  look_back_from_ = static_cast<std::size_t>(p - begin_) + kLookBackAhead[s];
   if (noted != nullptr) last = static_cast<std::size_t>(noted - begin_);
   if (beyond != nullptr) {
     out = {static_cast<std::size_t>(beyond - begin_), mandatory};
