@@ -28,10 +28,9 @@ static_assert(std::is_same_v<State, std::uint16_t> && kStartState == 0);
 // by about 1.2 times, and 64 loses some of that), and at the end.
 inline constexpr std::size_t kLookBackFrom = 32;
 
-// For each state at the breaker's position, how far ahead a limit is looked
-// back from: kLookBackFrom, or 8 bytes after an ideograph, kana or a Hangul
-// syllable, where the look-back is faster than the CJK runs already (at
-// width 20, 6 to 14% on Chinese, Japanese and Korean).
+// How far ahead of the breaker's position, in each state there, a limit is
+// looked back from: 8 bytes after CJK text, which the look-back passes
+// faster than the CJK runs (6 to 14% at width 20), else kLookBackFrom.
 constexpr std::array<std::uint8_t, kStates> kLookBackAhead = [] {
   std::array<std::uint8_t, kStates> ahead{};
   for (auto& distance : ahead)

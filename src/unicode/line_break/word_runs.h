@@ -68,11 +68,9 @@ inline const unsigned char* skip_word_run(const unsigned char* p,
                   kArabicLetters>(p, end);
 }
 
-// The same, for the look-back at a line's limit, where a word that starts
-// with an ASCII letter is most often ASCII throughout (English, code,
-// manual pages): its ASCII letters are passed first, a few operations a
-// block instead of every set's, and a letter of more bytes goes on with all
-// of them. (The forward paths of short lines gain nothing from it.)
+// The same for the look-back, where a word that starts with an ASCII letter
+// is most often ASCII throughout: its ASCII letters are passed first, with
+// fewer operations a block, and all the sets go on from a longer letter.
 inline const unsigned char* skip_word_run_ascii_first(const unsigned char* p,
                                                       const unsigned char* end) noexcept {
   if (*p < 0x80) {
