@@ -190,7 +190,16 @@ struct LookedBack {
 [[gnu::always_inline]] inline LookedBack look_back(const Scan& scan, const unsigned char* known,
                                                    State known_state) noexcept {
   const unsigned char* const end = scan.end;
-  const unsigned char* const top = utf8::code_point_start(scan.stop - 1, scan.begin);
+  // Near the known position (lines of up to a few hundred bytes) without a
+  // branch a byte; further on the branches, whose guesses let the processor
+  // go on while the bytes there are fetched, measure faster.
+  const unsigned char* top = scan.stop - 1;
+  if (scan.stop - known <= 256) {
+    top = utf8::code_point_start(top, scan.begin);
+  } else {
+    while (utf8::is_continuation(*top))
+      --top;
+  }
   const KnownState at = known_state_before(top, known, known_state);
   const unsigned char* p = at.from;
   State s = at.state;
