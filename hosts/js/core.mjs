@@ -4,16 +4,13 @@
 // this file; the browser entry (web.mjs) imports this file itself. It uses
 // nothing of Node.js.
 //
-// The WebAssembly module exports the library's wrap and wrap_free, and for a
-// host: brenlow_alloc and brenlow_free, for buffers in its memory, and
-// brenlow_spans(text, length, width, utf16), which wraps the `length` bytes
-// at `text` (in a block with room for a NUL after them) and returns a block
-// of 32-bit words: the number of lines, then each line's offset and length,
-// in bytes, or in UTF-16 code units of the same text when `utf16` is 1
-// (counted in the same pass); or 0 for bytes that are not well-formed UTF-8
-// or hold a NUL. The lines are pieces of the text, cut and trimmed but never
-// changed, so a line comes back as a slice of the caller's string, or a view
-// of the caller's bytes: nothing is decoded or copied per line.
+// The WebAssembly module exports the library's wrap and wrap_free, and
+// brenlow_alloc and brenlow_free for the block that holds the text in its
+// memory. The lines `wrap` returns are pieces of the text, cut and trimmed
+// but never changed, and in order: each is found in the text, where the
+// last one ended or after the white space trimmed there, and comes back as
+// a slice of the caller's string or a view of the caller's bytes. Nothing
+// is decoded or copied per line.
 
 const WIDTH_MAX = 2 ** 32 - 1;
 
@@ -234,21 +231,57 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
     }
   }
 
-  // Why brenlow_spans returned no block for well-formed text.
-  function refusal() {
-    return tooManyLines();
+  // The lines of the record at `record` for the `size` bytes of text at
+  // `text`, each made by `line(start, end)` from its byte offsets in the
+  // text; the record is given back. A line that is not empty starts where
+  // the last one ended, or, when white space was trimmed there, at the first
+  // place after it that holds the line's first character: a line after
+  // trimmed white space starts with a character that is not white space,
+  // and the lead byte of a character is never part of another.
+  function lines(record, text, size, line) {
+    refresh();
+    const count = words[(record >>> 2) + 1];
+    const array = words[record >>> 2] >>> 2;
+    const result = new Array(count);
+    const last = text + size;
+    let end = text; // where the last line ended
+    for (let i = 0; i < count; ++i) {
+      const first = words[array + i];
+      const length = bytes.indexOf(0, first) - first;
+      let start = end;
+      if (length !== 0) {
+        const lead = bytes[first];
+        const width = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        while (!startsAt(start, first, width)) {
+          if (++start > last - length) throw lost(i);
+        }
+        if (bytes[start + length - 1] !== bytes[first + length - 1]) throw lost(i);
+      }
+      end = start + length;
+      result[i] = line(start - text, end - text);
+    }
+    exports.wrap_free(record);
+    return result;
   }
 
-  // The lines of the block at `block`, each made by `line(start, length)`;
-  // the block is given back.
-  function lines(block, line) {
-    refresh();
-    let at = block >>> 2;
-    const count = words[at++];
-    const result = new Array(count);
-    for (let i = 0; i < count; ++i, at += 2) result[i] = line(words[at], words[at + 1]);
-    exports.brenlow_free(block);
-    return result;
+  // Whether the text at `at` starts with the first `width` bytes of the
+  // line at `first`.
+  function startsAt(at, first, width) {
+    for (let k = 0; k < width; ++k) if (bytes[at + k] !== bytes[first + k]) return false;
+    return true;
+  }
+
+  // A line the text does not hold: a fault of this package or the module.
+  function lost(index) {
+    return new Error(`brenlow_native_tools: line ${index} is not a piece of the text`);
+  }
+
+  // `wrap` on the `size` bytes at `at`, with a NUL written after them: the
+  // record, or null for ill-formed UTF-8 or too many lines.
+  function record(at, size, width) {
+    bytes[at + size] = 0;
+    const result = exports.wrap(at, width) >>> 0;
+    return result === 0 ? null : result;
   }
 
   function wrap(text, width) {
@@ -271,12 +304,28 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
           }
         }
       }
-      // All ASCII: the bytes are the code units.
-      const units = written === text.length ? 0 : 1;
-      // No block: the text holds a null character.
-      const block = exports.brenlow_spans(at, written, width, units) >>> 0;
-      if (block === 0) throw unencodable(text) ?? refusal();
-      return lines(block, (start, length) => text.slice(start, start + length));
+      // `wrap` would stop at a NUL.
+      if (text.indexOf('\0') >= 0) throw unencodable(text);
+      const made = record(at, written, width);
+      if (made === null) throw tooManyLines();
+      // All ASCII: the byte offsets are the code units.
+      if (written === text.length) return lines(made, at, written, (start, end) => text.slice(start, end));
+      // Else the code units are counted along the text, from one line to the
+      // next: one, two or three bytes a unit below, from and above U+0800,
+      // and two for each half of a surrogate pair.
+      let unit = 0;
+      let byte = 0;
+      const unitAt = (target) => {
+        while (byte < target) {
+          const c = text.charCodeAt(unit++);
+          byte += c < 0x80 ? 1 : c < 0x800 || (c & 0xf800) === 0xd800 ? 2 : 3;
+        }
+        return unit;
+      };
+      return lines(made, at, written, (start, end) => {
+        const first = unitAt(start);
+        return text.slice(first, unitAt(end));
+      });
     });
   }
 
@@ -284,15 +333,14 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
     checkData(data);
     checkWidth(width);
     return run(() => {
+      // A NUL, said first, or ill-formed UTF-8.
+      const nul = data.indexOf(0);
+      if (nul >= 0) throw nullInside('data', `byte ${nul}`);
       const at = room(data.length);
       bytes.set(data, at);
-      const block = exports.brenlow_spans(at, data.length, width, 0) >>> 0;
-      if (block === 0) {
-        // A NUL, said first, or ill-formed UTF-8.
-        const nul = data.indexOf(0);
-        throw nul >= 0 ? nullInside('data', `byte ${nul}`) : illFormed(data) ?? refusal();
-      }
-      return lines(block, (start, length) => view(data, start, length));
+      const made = record(at, data.length, width);
+      if (made === null) throw illFormed(data) ?? tooManyLines();
+      return lines(made, at, data.length, (start, end) => view(data, start, end - start));
     });
   }
 
