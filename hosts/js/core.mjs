@@ -14,6 +14,16 @@
 
 const WIDTH_MAX = 2 ** 32 - 1;
 
+// The UTF-16 code units of the four UTF-8 bytes of the 32-bit word `x`,
+// less the number of bytes: one less for each continuation byte (top bits
+// 10), one more for each lead of four bytes (top bits 1111). Each byte's
+// verdict lands in its top bit, and a multiplication adds them up.
+function unitsOverBytes(x) {
+  const continuations = (x & ~(x << 1) & 0x80808080) >>> 7;
+  const fours = (x & (x << 1) & (x << 2) & (x << 3) & 0x80808080) >>> 7;
+  return (Math.imul(fours, 0x01010101) >>> 24) - (Math.imul(continuations, 0x01010101) >>> 24);
+}
+
 function checkWidth(width) {
   if (typeof width !== 'number') {
     throw new TypeError(`width must be a number, not ${typeof width}`);
@@ -157,6 +167,9 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
   let exports = null;
   let bytes = null; // the memory, as bytes and as 32-bit words
   let words = null;
+  let ints = null; // the memory as signed 32-bit words, which the counts read
+  // The lines' places, kept for the next calls unless larger than PLACES_KEEP.
+  let places = new Int32Array(1 << 9);
   let input = 0; // the kept input buffer: address, size
   let inputSize = 0;
   let report = '';
@@ -181,6 +194,7 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
     if (bytes === null || bytes.buffer !== buffer) {
       bytes = new Uint8Array(buffer);
       words = new Uint32Array(buffer);
+      ints = new Int32Array(buffer);
     }
   }
 
@@ -210,7 +224,7 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
     } catch (error) {
       if (!(error instanceof WebAssembly.RuntimeError)) throw error;
       exports = null;
-      bytes = words = null;
+      bytes = words = ints = null;
       const notice = report.trim();
       if (notice !== '') throw outOfMemory(notice, error);
       throw new Error(`brenlow_native_tools: the WebAssembly module stopped (${error.message})`, {
@@ -225,49 +239,85 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
         }
         if (exports.memory.buffer.byteLength > DROP_BYTES) {
           exports = null;
-          bytes = words = null;
+          bytes = words = ints = null;
         }
       }
     }
   }
 
-  // The lines of the record at `record` for the `size` bytes of text at
-  // `text`, each made by `line(start, end)` from its byte offsets in the
-  // text; the record is given back. A line that is not empty starts where
-  // the last one ended, or, when white space was trimmed there, at the first
-  // place after it that holds the line's first character: a line after
-  // trimmed white space starts with a character that is not white space,
-  // and the lead byte of a character is never part of another.
-  function lines(record, text, size, line) {
+  // The places of the lines of the record at `record`, for the `size` bytes
+  // of text at `text`, as byte offsets into the text, start and end for each
+  // line, in `places` (grown if need be): their number, or -1 when the text
+  // holds a NUL (where `wrap` stopped). The record is given back. A line
+  // that is not empty starts where the last one ended, or, when white space
+  // was trimmed there, at the first place after it that holds the line's
+  // first character: a line after trimmed white space starts with a
+  // character that is not white space, and the lead byte of a character is
+  // never part of another. After the last line comes only white space, up
+  // to the text's end or to its first NUL.
+  function lines(record, text, size) {
     refresh();
     const count = words[(record >>> 2) + 1];
     const array = words[record >>> 2] >>> 2;
-    const result = new Array(count);
+    if (places.length < 2 * count) places = new Int32Array(2 * count);
     const last = text + size;
-    let end = text; // where the last line ended
-    for (let i = 0; i < count; ++i) {
-      const first = words[array + i];
-      const length = bytes.indexOf(0, first) - first;
-      let start = end;
-      if (length !== 0) {
-        const lead = bytes[first];
-        const width = lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-        while (!startsAt(start, first, width)) {
-          if (++start > last - length) throw lost(i);
-        }
-        if (bytes[start + length - 1] !== bytes[first + length - 1]) throw lost(i);
-      }
-      end = start + length;
-      result[i] = line(start - text, end - text);
+    let end;
+    try {
+      end = place(array, count, text, last);
+    } finally {
+      exports.wrap_free(record);
     }
-    exports.wrap_free(record);
-    return result;
+    while (end < last && bytes[end] !== 0) ++end;
+    return end === last ? count : -1;
   }
 
-  // Whether the text at `at` starts with the first `width` bytes of the
-  // line at `first`.
-  function startsAt(at, first, width) {
-    for (let k = 0; k < width; ++k) if (bytes[at + k] !== bytes[first + k]) return false;
+  // Puts the places of the `count` lines whose pointers are at word
+  // `array`; gives where the last one ends.
+  function place(array, count, text, last) {
+    const memory = bytes; // locals, which the loops need not load again
+    const out = places;
+    let end = text;
+    for (let i = 0; i < count; ++i) {
+      const first = words[array + i];
+      const length = lengthAt(memory, first);
+      let start = end;
+      if (length !== 0) {
+        const lead = memory[first];
+        if (memory[start] !== lead || !startsAt(memory, start, first, lead)) {
+          // Past the white space trimmed here.
+          do {
+            if (++start > last - length) throw lost(i);
+          } while (memory[start] !== lead || !startsAt(memory, start, first, lead));
+        }
+        if (memory[start + length - 1] !== memory[first + length - 1]) throw lost(i);
+      }
+      end = start + length;
+      out[2 * i] = start - text;
+      out[2 * i + 1] = end - text;
+    }
+    return end;
+  }
+
+  // The length of the NUL-terminated line at `first`: its bytes are read
+  // four at a time once aligned (lines start 8-byte aligned). A word holds a
+  // zero byte where subtracting 1 from each byte borrows into a top bit that
+  // was clear; the lowest such byte is the first zero.
+  function lengthAt(memory, first) {
+    let at = first;
+    for (; (at & 3) !== 0; ++at) if (memory[at] === 0) return at - first;
+    for (let word = at >>> 2; ; ++word) {
+      const x = words[word];
+      const zero = (x - 0x01010101) & ~x & 0x80808080;
+      if (zero !== 0) return word * 4 + ((31 - Math.clz32(zero & -zero)) >>> 3) - first;
+    }
+  }
+
+  // Whether the text at `at` starts with the character that starts the line
+  // at `first`, whose lead byte `lead` it has.
+  function startsAt(memory, at, first, lead) {
+    if (lead < 0xc0) return true;
+    const width = lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    for (let k = 1; k < width; ++k) if (memory[at + k] !== memory[first + k]) return false;
     return true;
   }
 
@@ -277,11 +327,36 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
   }
 
   // `wrap` on the `size` bytes at `at`, with a NUL written after them: the
-  // record, or null for ill-formed UTF-8 or too many lines.
+  // record, or null for ill-formed UTF-8 (before any NUL) or too many lines.
   function record(at, size, width) {
     bytes[at + size] = 0;
     const result = exports.wrap(at, width) >>> 0;
     return result === 0 ? null : result;
+  }
+
+  // Turns the `count` places in bytes into places in the UTF-16 code units
+  // of the text at `text` (at a multiple of 4): one unit for each byte that
+  // is not a continuation byte (top bits 10), and one more for each lead of
+  // four bytes (top bits 1111). The places come in order, so the units are
+  // counted once, four bytes at a time, from one place to the next.
+  function countUnits(text, count) {
+    const memory = ints;
+    const out = places;
+    let word = text >>> 2; // the first word not yet counted
+    let units = 0; // the units before it
+    for (let i = 0; i < 2 * count; ++i) {
+      const at = text + out[i];
+      for (const whole = at >>> 2; word < whole; ++word) {
+        units += 4 + unitsOverBytes(memory[word]);
+      }
+      const rest = at & 3; // bytes of the next word before `at`
+      if (rest === 0) {
+        out[i] = units;
+      } else {
+        // The bytes from `at` on masked to zeros, which count as none.
+        out[i] = units + rest + unitsOverBytes(memory[word] & ((1 << (8 * rest)) - 1));
+      }
+    }
   }
 
   function wrap(text, width) {
@@ -304,28 +379,16 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
           }
         }
       }
-      // `wrap` would stop at a NUL.
-      if (text.indexOf('\0') >= 0) throw unencodable(text);
       const made = record(at, written, width);
-      if (made === null) throw tooManyLines();
-      // All ASCII: the byte offsets are the code units.
-      if (written === text.length) return lines(made, at, written, (start, end) => text.slice(start, end));
-      // Else the code units are counted along the text, from one line to the
-      // next: one, two or three bytes a unit below, from and above U+0800,
-      // and two for each half of a surrogate pair.
-      let unit = 0;
-      let byte = 0;
-      const unitAt = (target) => {
-        while (byte < target) {
-          const c = text.charCodeAt(unit++);
-          byte += c < 0x80 ? 1 : c < 0x800 || (c & 0xf800) === 0xd800 ? 2 : 3;
-        }
-        return unit;
-      };
-      return lines(made, at, written, (start, end) => {
-        const first = unitAt(start);
-        return text.slice(first, unitAt(end));
-      });
+      if (made === null) throw unencodable(text) ?? tooManyLines();
+      const count = lines(made, at, written);
+      if (count < 0) throw unencodable(text);
+      // Unless all ASCII, where the bytes are the code units.
+      if (written !== text.length) countUnits(at, count);
+      const out = places;
+      const result = new Array(count);
+      for (let i = 0; i < count; ++i) result[i] = text.slice(out[2 * i], out[2 * i + 1]);
+      return result;
     });
   }
 
@@ -333,14 +396,19 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
     checkData(data);
     checkWidth(width);
     return run(() => {
-      // A NUL, said first, or ill-formed UTF-8.
-      const nul = data.indexOf(0);
-      if (nul >= 0) throw nullInside('data', `byte ${nul}`);
       const at = room(data.length);
       bytes.set(data, at);
       const made = record(at, data.length, width);
-      if (made === null) throw illFormed(data) ?? tooManyLines();
-      return lines(made, at, data.length, (start, end) => view(data, start, end - start));
+      const count = made === null ? -1 : lines(made, at, data.length);
+      if (count < 0) {
+        // A NUL, said first, or ill-formed UTF-8.
+        const nul = data.indexOf(0);
+        throw nul >= 0 ? nullInside('data', `byte ${nul}`) : illFormed(data) ?? tooManyLines();
+      }
+      const out = places;
+      const result = new Array(count);
+      for (let i = 0; i < count; ++i) result[i] = view(data, out[2 * i], out[2 * i + 1] - out[2 * i]);
+      return result;
     });
   }
 
