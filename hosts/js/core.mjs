@@ -14,6 +14,12 @@
 
 const WIDTH_MAX = 2 ** 32 - 1;
 
+// The UTF-16 code units that the UTF-8 byte `byte` adds: none for a
+// continuation byte, two for the lead of four bytes, else one.
+function unitsOfByte(byte) {
+  return byte < 0x80 || byte >= 0xc0 ? (byte >= 0xf0 ? 2 : 1) : 0;
+}
+
 // The UTF-16 code units of the four UTF-8 bytes of the 32-bit word `x`,
 // less the number of bytes: one less for each continuation byte (top bits
 // 10), one more for each lead of four bytes (top bits 1111). Each byte's
@@ -170,6 +176,7 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
   let ints = null; // the memory as signed 32-bit words, which the counts read
   // The lines' places, kept for the next calls unless larger than PLACES_KEEP.
   let places = new Int32Array(1 << 9);
+  let measuredUnits = 0; // what measure() found besides the length
   let input = 0; // the kept input buffer: address, size
   let inputSize = 0;
   let report = '';
@@ -255,7 +262,7 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
   // character that is not white space, and the lead byte of a character is
   // never part of another. After the last line comes only white space, up
   // to the text's end or to its first NUL.
-  function lines(record, text, size) {
+  function lines(record, text, size, inUnits) {
     refresh();
     const count = words[(record >>> 2) + 1];
     const array = words[record >>> 2] >>> 2;
@@ -263,7 +270,7 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
     const last = text + size;
     let end;
     try {
-      end = place(array, count, text, last);
+      end = place(array, count, text, last, inUnits);
     } finally {
       exports.wrap_free(record);
     }
@@ -272,14 +279,18 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
   }
 
   // Puts the places of the `count` lines whose pointers are at word
-  // `array`; gives where the last one ends.
-  function place(array, count, text, last) {
+  // `array`, in bytes, or with `inUnits` in the UTF-16 code units of the
+  // text; gives where the last one ends. The units are counted over the
+  // lines' own blocks as their lengths are found, and over the white space
+  // between them byte by byte.
+  function place(array, count, text, last, inUnits) {
     const memory = bytes; // locals, which the loops need not load again
     const out = places;
     let end = text;
+    let units = 0; // the code units before `end`
     for (let i = 0; i < count; ++i) {
       const first = words[array + i];
-      const length = lengthAt(memory, first);
+      const length = measure(memory, first, inUnits);
       let start = end;
       if (length !== 0) {
         const lead = memory[first];
@@ -288,27 +299,50 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
           do {
             if (++start > last - length) throw lost(i);
           } while (memory[start] !== lead || !startsAt(memory, start, first, lead));
+          if (inUnits) for (let at = end; at < start; ++at) units += unitsOfByte(memory[at]);
         }
         if (memory[start + length - 1] !== memory[first + length - 1]) throw lost(i);
       }
       end = start + length;
-      out[2 * i] = start - text;
-      out[2 * i + 1] = end - text;
+      if (inUnits) {
+        out[2 * i] = units;
+        units += measuredUnits;
+        out[2 * i + 1] = units;
+      } else {
+        out[2 * i] = start - text;
+        out[2 * i + 1] = end - text;
+      }
     }
     return end;
   }
 
-  // The length of the NUL-terminated line at `first`: its bytes are read
-  // four at a time once aligned (lines start 8-byte aligned). A word holds a
-  // zero byte where subtracting 1 from each byte borrows into a top bit that
-  // was clear; the lowest such byte is the first zero.
-  function lengthAt(memory, first) {
+  // The length of the NUL-terminated line at `first`, and, with
+  // `countUnits`, its UTF-16 code units in `measuredUnits`. Its bytes are
+  // read four at a time once aligned (lines start 8-byte aligned). A word
+  // holds a zero byte where subtracting 1 from each byte borrows into a top
+  // bit that was clear; the lowest such byte is the first zero.
+  function measure(memory, first, countUnits) {
+    const memoryWords = ints;
     let at = first;
-    for (; (at & 3) !== 0; ++at) if (memory[at] === 0) return at - first;
+    let units = 0;
+    for (; (at & 3) !== 0; ++at) {
+      if (memory[at] === 0) {
+        measuredUnits = units;
+        return at - first;
+      }
+      if (countUnits) units += unitsOfByte(memory[at]);
+    }
     for (let word = at >>> 2; ; ++word) {
-      const x = words[word];
+      const x = memoryWords[word];
       const zero = (x - 0x01010101) & ~x & 0x80808080;
-      if (zero !== 0) return word * 4 + ((31 - Math.clz32(zero & -zero)) >>> 3) - first;
+      if (zero !== 0) {
+        const before = (31 - Math.clz32(zero & -zero)) >>> 3; // the bytes before the NUL
+        // The NUL and the bytes after it masked to zeros, which count as none.
+        if (countUnits) units += before + unitsOverBytes(x & ((1 << (8 * before)) - 1));
+        measuredUnits = units;
+        return word * 4 + before - first;
+      }
+      if (countUnits) units += 4 + unitsOverBytes(x);
     }
   }
 
@@ -334,31 +368,6 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
     return result === 0 ? null : result;
   }
 
-  // Turns the `count` places in bytes into places in the UTF-16 code units
-  // of the text at `text` (at a multiple of 4): one unit for each byte that
-  // is not a continuation byte (top bits 10), and one more for each lead of
-  // four bytes (top bits 1111). The places come in order, so the units are
-  // counted once, four bytes at a time, from one place to the next.
-  function countUnits(text, count) {
-    const memory = ints;
-    const out = places;
-    let word = text >>> 2; // the first word not yet counted
-    let units = 0; // the units before it
-    for (let i = 0; i < 2 * count; ++i) {
-      const at = text + out[i];
-      for (const whole = at >>> 2; word < whole; ++word) {
-        units += 4 + unitsOverBytes(memory[word]);
-      }
-      const rest = at & 3; // bytes of the next word before `at`
-      if (rest === 0) {
-        out[i] = units;
-      } else {
-        // The bytes from `at` on masked to zeros, which count as none.
-        out[i] = units + rest + unitsOverBytes(memory[word] & ((1 << (8 * rest)) - 1));
-      }
-    }
-  }
-
   function wrap(text, width) {
     checkText(text);
     checkWidth(width);
@@ -381,10 +390,10 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
       }
       const made = record(at, written, width);
       if (made === null) throw unencodable(text) ?? tooManyLines();
-      const count = lines(made, at, written);
+      // Unless all ASCII, where the bytes are the code units, the places
+      // are counted in code units.
+      const count = lines(made, at, written, written !== text.length);
       if (count < 0) throw unencodable(text);
-      // Unless all ASCII, where the bytes are the code units.
-      if (written !== text.length) countUnits(at, count);
       const out = places;
       const result = new Array(count);
       for (let i = 0; i < count; ++i) result[i] = text.slice(out[2 * i], out[2 * i + 1]);
@@ -399,7 +408,7 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
       const at = room(data.length);
       bytes.set(data, at);
       const made = record(at, data.length, width);
-      const count = made === null ? -1 : lines(made, at, data.length);
+      const count = made === null ? -1 : lines(made, at, data.length, false);
       if (count < 0) {
         // A NUL, said first, or ill-formed UTF-8.
         const nul = data.indexOf(0);
