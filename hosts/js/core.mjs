@@ -332,17 +332,33 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
       }
       if (countUnits) units += unitsOfByte(memory[at]);
     }
+    // Per byte lane: 1 for a byte that starts a character, 1 more for the
+    // lead of four bytes; added up every 31 words, before a lane can reach
+    // 64 and the four lanes' sum 256.
+    let lanes = 0;
+    let wordsInLanes = 0;
     for (let word = at >>> 2; ; ++word) {
       const x = memoryWords[word];
       const zero = (x - 0x01010101) & ~x & 0x80808080;
       if (zero !== 0) {
         const before = (31 - Math.clz32(zero & -zero)) >>> 3; // the bytes before the NUL
         // The NUL and the bytes after it masked to zeros, which count as none.
-        if (countUnits) units += before + unitsOverBytes(x & ((1 << (8 * before)) - 1));
+        if (countUnits) {
+          units += (Math.imul(lanes, 0x01010101) >>> 24) + before +
+                   unitsOverBytes(x & ((1 << (8 * before)) - 1));
+        }
         measuredUnits = units;
         return word * 4 + before - first;
       }
-      if (countUnits) units += 4 + unitsOverBytes(x);
+      if (countUnits) {
+        const pairs = x & (x << 1);
+        lanes += (((~x | (x << 1)) & 0x80808080) >>> 7) + (((pairs & (pairs << 2)) & 0x80808080) >>> 7);
+        if (++wordsInLanes === 31) {
+          units += Math.imul(lanes, 0x01010101) >>> 24;
+          lanes = 0;
+          wordsInLanes = 0;
+        }
+      }
     }
   }
 
