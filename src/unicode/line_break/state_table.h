@@ -29,9 +29,8 @@ constexpr bool continues_number(C c) {
   return c == C::SY || c == C::IS || c == C::CL || c == C::CP || c == C::CP_WIDE;
 }
 
-// The number of the state that `s` is; fields that cannot matter any more
-// are ignored.
-constexpr int state_number(const LineBreakState& s) {
+// The state that `s` is; fields that cannot matter any more are ignored.
+constexpr State state_number(const LineBreakState& s) {
   if (!s.started) return 0;
   const bool spaced = s.before == C::SP;
   const int row =
@@ -42,7 +41,7 @@ constexpr int state_number(const LineBreakState& s) {
     if (s.before == C::RI) bit = s.odd_regional;
     if (continues_number(s.before)) bit = s.number != NumberState::kNone;
   }
-  return 1 + 2 * (2 * row + (bit ? 1 : 0)) + (s.after_zwj ? 1 : 0);
+  return static_cast<State>(1 + 2 * (2 * row + (bit ? 1 : 0)) + (s.after_zwj ? 1 : 0));
 }
 
 // The LineBreakState that state `number` stands for, with the ignored fields
@@ -76,10 +75,6 @@ constexpr LineBreakState without_ignored(LineBreakState s) {
   return s;
 }
 
-constexpr State state_of(const LineBreakState& s) {
-  return static_cast<State>(state_number(s));
-}
-
 inline constexpr State kStartState = 0;
 
 // After a code point of class `c` (not SP) with nothing else going on: the
@@ -96,7 +91,7 @@ constexpr bool plain_states_are_numbered_so() {
     s.started = true;
     s.before = s.before_spaces = static_cast<C>(c);
     s.number = next_number_state(NumberState::kNone, s.before);
-    if (state_of(s) != plain_state(static_cast<C>(c))) return false;
+    if (state_number(s) != plain_state(static_cast<C>(c))) return false;
   }
   return true;
 }
@@ -127,7 +122,7 @@ struct StateTable {
 constexpr Transition transition_from(const LineBreakState& from, C c) {
   LineBreakState s = from;
   const Step found = step(s, c);
-  return static_cast<Transition>(static_cast<unsigned>(found) << kStepShift | state_of(s));
+  return static_cast<Transition>(static_cast<unsigned>(found) << kStepShift | state_number(s));
 }
 
 constexpr StateTable make_state_table() {

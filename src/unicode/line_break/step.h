@@ -1,7 +1,7 @@
 // The line-break rules as one step over the state before a position: step()
 // takes in one code point, asks decide() about the position before it and
 // moves the state past it. It runs only at compile time, where the state
-// table (unicode/line_break/state_table.h) is worked out from it.
+// table (state_table.h) is worked out from it.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +70,12 @@ enum class Step : std::uint8_t {
   // depend on the answer: the caller looks ahead.
   kUnlessNumberFollows,
 };
+// A Step is the Decision about the position before the code point.
+static_assert(static_cast<int>(Step::kNone) == static_cast<int>(Decision::kProhibited) &&
+              static_cast<int>(Step::kAllowed) == static_cast<int>(Decision::kAllowed) &&
+              static_cast<int>(Step::kMandatory) == static_cast<int>(Decision::kMandatory) &&
+              static_cast<int>(Step::kUnlessNumberFollows) ==
+                  static_cast<int>(Decision::kUnlessNumberFollows));
 
 // Takes in a code point of class `c`: the rules for the position before it,
 // then the state moved past it.
@@ -82,17 +88,13 @@ constexpr Step step(LineBreakState& s, C c) {
     c = C::AL;  // LB10
   }
 
-  Decision decision;
-  if (!s.started) {
-    s.started = true;
-    decision = Decision::kProhibited;  // LB2
-  } else if (after_zwj) {
-    decision = Decision::kProhibited;  // LB8a
-  } else {
-    decision = decide({s.before, s.before == C::SP ? s.before_spaces : s.before, s.hl_before,
-                       s.odd_regional, s.number},
-                      c);
-  }
+  // LB2, LB8a, then the rules.
+  const Decision decision = !s.started || after_zwj
+                                ? Decision::kProhibited
+                                : decide({s.before, s.before == C::SP ? s.before_spaces : s.before,
+                                          s.hl_before, s.odd_regional, s.number},
+                                         c);
+  s.started = true;
 
   if (c == C::SP) {
     if (s.before != C::SP) s.before_spaces = s.before;
@@ -106,18 +108,7 @@ constexpr Step step(LineBreakState& s, C c) {
     s.before_spaces = c;
   }
   s.before = c;
-
-  switch (decision) {
-    case Decision::kAllowed:
-      return Step::kAllowed;
-    case Decision::kMandatory:
-      return Step::kMandatory;
-    case Decision::kUnlessNumberFollows:
-      return Step::kUnlessNumberFollows;
-    case Decision::kProhibited:
-      break;
-  }
-  return Step::kNone;
+  return static_cast<Step>(decision);
 }
 
 }  // namespace brenlow::unicode::line_break
