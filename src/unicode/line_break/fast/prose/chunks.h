@@ -1,14 +1,8 @@
 // The line breaker's state table taken over prose a chunk at a time: the
-// breaks in a chunk come from its classifier (unicode/line_break/fast/prose/classify.h),
-// and the state is worked out only where the prose ends. Written once for
-// every classifier; each instruction set's code instantiates it with its own,
-// so that nothing compiled for one set is shared with another.
-//
-// This header and classify.h are shared by files compiled for
-// different instruction sets: instantiate Chunks<> and Classifier<> over
-// Avx2Vector only in chunks_avx2.cpp, and call nothing from there
-// that another file instantiates too (the rule is written out in full in
-// that file).
+// breaks in a chunk come from its classifier (classify.h), and the state is
+// worked out only where the prose ends. Written once for every classifier;
+// over Avx2Vector it is instantiated in chunks_avx2.cpp alone, whose rule
+// for AVX2 code keeps what one instruction set compiles from another.
 #pragma once
 
 #include <cstdint>
@@ -18,29 +12,13 @@
 
 namespace brenlow::unicode::line_break::prose {
 
-// The line breaker's state (unicode/line_break/state_table.h).
+// The line breaker's state (state_table.h, which tables.h holds this to).
 using State = std::uint16_t;
 
 inline constexpr int kStates = 1 + 8 * kLineBreakClassCount;
 
-constexpr Bits after_bit(After after) {
-  switch (after) {
-    case After::kSpace:
-      return kAfterSpace;
-    case After::kHyphen:
-      return kAfterHyphen;
-    case After::kClose:
-      return kAfterClose;
-    case After::kLineFeed:
-      return kAfterLineFeed;
-    case After::kNothing:
-      break;
-  }
-  return 0;
-}
-
-// What the chunks need of the state table (unicode/line_break/fast/prose/tables.h
-// works it out and checks it against the table).
+// What the chunks need of the state table (tables.h works it out and
+// checks it against the table).
 struct Tables {
   struct Start {
     bool allowed = false;    // the chunks may start from this state
