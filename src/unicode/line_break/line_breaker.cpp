@@ -7,7 +7,6 @@
 #include "unicode/line_break/fast/cjk/cjk_runs.h"
 #include "unicode/line_break/fast/letters/letter_words.h"
 #include "unicode/line_break/fast/prose/entry.h"
-#include "unicode/line_break/fast/prose/window.h"
 #include "unicode/line_break/general_step.h"
 #include "unicode/line_break/look_back.h"
 #include "unicode/line_break/state_table.h"
@@ -126,7 +125,6 @@ template <class Counts>
 template <class Counts>
 bool BasicLineBreaker<Counts>::walk(std::size_t limit, std::size_t& last,
                                     BreakOpportunity& out) noexcept {
-  constexpr bool kCounting = !std::is_same_v<Counts, NoCounts>;
   counts_.walked();
   const Scan scan{begin_, end_, stop_for(begin_, end_, limit)};
   const prose::WindowBreaks left = from_window(scan.stop);
@@ -140,7 +138,7 @@ bool BasicLineBreaker<Counts>::walk(std::size_t limit, std::size_t& last,
   while (beyond == nullptr && p < end_) {
     const unsigned paths = kPaths.by_state[s] & kPaths.by_lead[*p];
     Progress taken{p, s, nullptr, nullptr, false};  // nothing yet
-    [[maybe_unused]] Path took = Path::kGeneralStep;
+    Path took = Path::kGeneralStep;                 // for the counts
     if (paths != 0) {
       if ((paths & kProseChunks) != 0 && p >= chunks_from && prose::prose_may_start(s, p, end_)) {
         const prose::Run run = prose::prose_chunks(avx2_, end_, p, s, window_);
@@ -150,23 +148,23 @@ bool BasicLineBreaker<Counts>::walk(std::size_t limit, std::size_t& last,
           window_end_ = run.next;
           const prose::WindowBreaks found = from_window(scan.stop);
           taken = {run.next, run.state, found.noted, found.beyond, found.mandatory};
-          if constexpr (kCounting) took = Path::kProseChunks;
+          took = Path::kProseChunks;
         }
       }
       if (taken.next == p && (paths & kLetterWords) != 0) {
         taken = letters::letter_words(scan, p, s);
-        if constexpr (kCounting) took = Path::kLetterWords;
+        took = Path::kLetterWords;
       }
       if (taken.next == p && (paths & kCjkRuns) != 0) {
         taken = cjk::cjk_run(scan, p, s);
-        if constexpr (kCounting) took = Path::kCjkRuns;
+        took = Path::kCjkRuns;
       }
     }
     if (taken.next == p) {
       taken = general_step(scan, p, s);
-      if constexpr (kCounting) took = Path::kGeneralStep;
+      took = Path::kGeneralStep;
     }
-    if constexpr (kCounting) counts_.took(took, static_cast<std::size_t>(taken.next - p));
+    counts_.took(took, static_cast<std::size_t>(taken.next - p));
     p = taken.next;
     s = taken.state;
     if (taken.noted != nullptr) noted = taken.noted;

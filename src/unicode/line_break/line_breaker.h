@@ -5,13 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "unicode/line_break/fast/prose/chunks.h"
+#include "unicode/line_break/fast/prose/window.h"
 
 namespace brenlow::unicode {
-
-namespace line_break::prose {
-struct WindowBreaks;
-}
 
 struct BreakOpportunity {
   std::size_t offset;  // where the next line would begin; never 0
@@ -75,7 +71,7 @@ class BasicLineBreaker {
   const unsigned char* const begin_;
   const unsigned char* const end_;
   const unsigned char* pos_;
-  // The rules' state before pos_ (unicode/line_break/state_table.h).
+  // The rules' state before pos_ (state_table.h).
   std::uint16_t state_ = 0;
   // The breaks of the last run of prose, before the bytes from window_from_
   // up to window_end_, are still to be given.

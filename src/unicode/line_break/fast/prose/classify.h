@@ -1,9 +1,7 @@
 // The prose masks of one chunk and its breaks, written once over the vector
-// operations of an instruction set: `Vector` is Sse2Vector
-// (unicode/line_break/fast/prose/classify_sse2.h) or Avx2Vector
-// (unicode/line_break/fast/prose/classify_avx2.h), and each is instantiated only where its
-// instructions may run: Classifier<Avx2Vector> in chunks_avx2.cpp alone (the rule for AVX2
-// code is written there).
+// operations of an instruction set: `Vector` is Sse2Vector (classify_sse2.h)
+// or Avx2Vector (classify_avx2.h), and Classifier<Avx2Vector> is
+// instantiated in chunks_avx2.cpp alone (the rule for AVX2 code is there).
 #pragma once
 
 #include <type_traits>
@@ -124,8 +122,8 @@ struct Classifier {
             V::bits(line_feed), V::bits(before_letter), V::bits(before_quote), V::bits(percent)};
   }
 
-  // The first and the second flags of unicode/line_break/fast/prose/nibbles.h
-  // of each byte, from four table lookups by nibble.
+  // The first and the second flags of each byte (nibbles.h), from four
+  // table lookups by nibble.
   struct Flags {
     typename Vector::Bytes first;
     typename Vector::Bytes second;
@@ -209,8 +207,8 @@ struct Classifier {
     return {prose, breaks | after_line_feed, after_line_feed};
   }
 
-  // The same masks from the flags of unicode/line_break/fast/prose/nibbles.h:
-  // four table lookups by nibble, then a shift or a test for each kind.
+  // The same masks from the flags of nibbles.h: four table lookups by
+  // nibble, then a shift or a test for each kind.
   // (The chunks take their breaks from breaks_by_wants(); these masks are
   // what the tests hold it to.)
   static Masks ascii_by_nibbles(typename Vector::Bytes v) noexcept {

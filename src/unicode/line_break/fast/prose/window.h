@@ -1,6 +1,6 @@
-// The breaks of a prose window (unicode/line_break/fast/prose/chunks.h) handed
-// out against a caller's limit: the chunks take a run of prose once, and the
-// calls that each want the next line's breaks read them from its bits.
+// The breaks of a prose window (chunks.h) handed out against a caller's
+// limit: the chunks take a run of prose once, and the calls that each want
+// the next line's breaks read them from its bits.
 #pragma once
 
 #include <cstddef>
