@@ -207,25 +207,18 @@ auto start_bits(typename V::Bytes v) noexcept {
 }
 
 // Devanagari, Arabic and Hebrew for the paths that take their words: the
-// length of their code points, the class of their letters and their sets.
-struct Devanagari {
-  static constexpr int kLength = 3;
-  static constexpr LineBreakClass kClass = LineBreakClass::AL;
-  static constexpr const auto& kLetters = kDevanagariLetters;
-  static constexpr const auto& kWordStarts = kDevanagariWordStarts;
+// class of their letters, their sets, and the length of their code points
+// (their letters' longest row).
+template <LineBreakClass kLetterClass, const auto& kLetterRows, const auto& kWordStartRows>
+struct ScriptSets {
+  static constexpr int kLength = kSpans<kLetterRows>.length;
+  static constexpr LineBreakClass kClass = kLetterClass;
+  static constexpr const auto& kLetters = kLetterRows;
+  static constexpr const auto& kWordStarts = kWordStartRows;
 };
-struct Arabic {
-  static constexpr int kLength = 2;
-  static constexpr LineBreakClass kClass = LineBreakClass::AL;
-  static constexpr const auto& kLetters = kArabicLetters;
-  static constexpr const auto& kWordStarts = kArabicWordStarts;
-};
-struct Hebrew {
-  static constexpr int kLength = 2;
-  static constexpr LineBreakClass kClass = LineBreakClass::HL;
-  static constexpr const auto& kLetters = kHebrewLetters;
-  static constexpr const auto& kWordStarts = kHebrewLetters;
-};
+using Devanagari = ScriptSets<LineBreakClass::AL, kDevanagariLetters, kDevanagariWordStarts>;
+using Arabic = ScriptSets<LineBreakClass::AL, kArabicLetters, kArabicWordStarts>;
+using Hebrew = ScriptSets<LineBreakClass::HL, kHebrewLetters, kHebrewLetters>;
 
 template <class Script>
 constexpr bool is_letter(const unsigned char* p) {
