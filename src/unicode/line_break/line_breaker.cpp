@@ -18,12 +18,9 @@ using namespace line_break;
 
 static_assert(std::is_same_v<State, std::uint16_t> && kStartState == 0);
 
-// The look-back: from the nearest known state before the limit, forwards
-// past it to the first break beyond; then, while none was found within the
-// limit, the code points before, one known state at a time, never behind
-// the breaker's position. Taken when the limit lies at least this far ahead
-// (at width 20 the forward paths are as fast; at 80 the look-back is faster
-// by about 1.2 times, and 64 loses some of that), and at the end.
+// The look-back (look_back.h) is taken when the limit lies at least this far
+// ahead (at width 20 the forward paths are as fast; at 80 the look-back is
+// faster by about 1.2 times, and 64 loses some of that), and at the end.
 inline constexpr std::size_t kLookBackFrom = 32;
 
 template <class Counts>
@@ -42,11 +39,7 @@ namespace {
 // The paths that may take the code point at a position: those whose entry
 // conditions its first byte and the state there both meet, as each path
 // states them. The general step takes what they do not.
-enum PathBit : std::uint8_t {
-  kProseChunks = 1,
-  kLetterWords = 2,
-  kCjkRuns = 4,
-};
+enum PathBit : std::uint8_t { kProseChunks = 1, kLetterWords = 2, kCjkRuns = 4 };
 
 struct Paths {
   std::uint8_t by_state[kStates];

@@ -119,17 +119,15 @@ struct StateTable {
   Transition next[kClasses][kStates];
 };
 
-constexpr Transition transition_from(const LineBreakState& from, C c) {
-  LineBreakState s = from;
-  const Step found = step(s, c);
-  return static_cast<Transition>(static_cast<unsigned>(found) << kStepShift | state_number(s));
-}
-
 constexpr StateTable make_state_table() {
   StateTable table{};
   for (int number = 0; number < kStates; ++number) {
-    for (int c = 0; c < kClasses; ++c)
-      table.next[c][number] = transition_from(state_fields(number), static_cast<C>(c));
+    for (int c = 0; c < kClasses; ++c) {
+      LineBreakState s = state_fields(number);
+      const Step found = step(s, static_cast<C>(c));
+      table.next[c][number] =
+          static_cast<Transition>(static_cast<unsigned>(found) << kStepShift | state_number(s));
+    }
   }
   return table;
 }

@@ -214,20 +214,18 @@ struct Classifier {
   static Masks ascii_by_nibbles(typename Vector::Bytes v) noexcept {
     using V = Vector;
     const Flags f = flags_of(v);
-    const auto first = f.first;
-    const auto second = f.second;
     // Flags tested for any.
     const auto any = [](typename V::Bytes flags, int mask) {
       return ~V::bits(V::equal(V::both(flags, V::all(mask)), V::all(0)));
     };
     return {prose_of(f),
-            flag(first, kSpaceFlag),
-            any(second, kHyphenFlags) & kAll,
-            any(second, kCloseFlags) & kAll,
-            flag(first, kLineFeedFlag),
-            any(first, kLetterFlags) & kAll,
-            V::bits(first),
-            flag(first, kPercentFlag)};
+            flag(f.first, kSpaceFlag),
+            any(f.second, kHyphenFlags) & kAll,
+            any(f.second, kCloseFlags) & kAll,
+            flag(f.first, kLineFeedFlag),
+            any(f.first, kLetterFlags) & kAll,
+            V::bits(f.first),
+            flag(f.first, kPercentFlag)};
   }
 
   // The prose sequences of more than one byte: the first bytes of curly
@@ -242,13 +240,12 @@ struct Classifier {
 
   static Sequences sequences_in(typename Vector::Bytes v) noexcept {
     using V = Vector;
-    constexpr Bits kFirstBytes = (Bits{1} << kWidth) - 1;
     // 80..BF are the signed bytes below C0.
     const Bits continuation = V::bits(V::greater(V::all(0xC0), v));
     const Bits quotes = start_bits<kCurlyQuotes, V>(v);
     // A two-byte letter needs its second byte in the chunk.
-    const Bits two_bytes = start_bits<kLetterLeads, V>(v) & kFirstBytes >> 1;
-    const Bits extended = start_bits<kExtendedLetters, V>(v) & kFirstBytes >> 2;
+    const Bits two_bytes = start_bits<kLetterLeads, V>(v) & kAll >> 1;
+    const Bits extended = start_bits<kExtendedLetters, V>(v) & kAll >> 2;
     return {quotes, two_bytes | extended, continuation};
   }
 };
