@@ -184,8 +184,8 @@ bool BasicLineBreaker<Counts>::walk(std::size_t limit, std::size_t& last,
   return true;
 }
 
-// The library's breaker; the one that counts is instantiated by the test
-// that counts, which compiles this file again.
+// The library's breaker; the test that counts includes this file to
+// instantiate its own.
 #if defined(BRENLOW_LINE_BREAKER_COUNTS)
 template class BasicLineBreaker<BRENLOW_LINE_BREAKER_COUNTS>;
 #else
