@@ -46,7 +46,7 @@ struct Paths {
   std::uint8_t by_lead[256];
 };
 
-constexpr Paths make_paths() {
+constexpr Paths kPaths = [] {
   Paths paths{};
   for (int number = 0; number < kStates; ++number) {
     const auto s = static_cast<State>(number);
@@ -61,9 +61,7 @@ constexpr Paths make_paths() {
     if (cjk::cjk_run_may_start_at(lead)) paths.by_lead[byte] |= kCjkRuns;
   }
   return paths;
-}
-
-constexpr Paths kPaths = make_paths();
+}();
 
 }  // namespace
 

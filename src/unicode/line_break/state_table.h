@@ -119,7 +119,7 @@ struct StateTable {
   Transition next[kClasses][kStates];
 };
 
-constexpr StateTable make_state_table() {
+inline constexpr StateTable kStateTable = [] {
   StateTable table{};
   for (int number = 0; number < kStates; ++number) {
     for (int c = 0; c < kClasses; ++c) {
@@ -130,9 +130,7 @@ constexpr StateTable make_state_table() {
     }
   }
   return table;
-}
-
-inline constexpr StateTable kStateTable = make_state_table();
+}();
 
 constexpr Transition transition(State s, C c) noexcept {
   return kStateTable.next[static_cast<int>(c)][s];

@@ -168,7 +168,7 @@ struct Classifier {
   struct WantsTable {
     unsigned char by_second[16]{};
   };
-  static constexpr WantsTable make_wants_table() {
+  static constexpr WantsTable kWants = [] {
     WantsTable t;
     for (int second = 0; second < 16; ++second) {
       if ((second & kHyphenFlags) != 0) {
@@ -178,8 +178,7 @@ struct Classifier {
       }
     }
     return t;
-  }
-  static constexpr WantsTable kWants = make_wants_table();
+  }();
   static_assert(((kHyphenFlags | kCloseFlags) & ~0x0F) == 0);
 
   static ChunkBreaks breaks_by_wants(const unsigned char* p, WantsCarry& carry) noexcept {

@@ -41,7 +41,7 @@ constexpr Tables::Start prose_start(C before) {
   }
 }
 
-constexpr Tables make_prose_tables() {
+inline constexpr Tables kProse = [] {
   Tables tables;
   for (int number = 0; number < kStates; ++number) {
     const LineBreakState s = state_fields(number);
@@ -60,9 +60,7 @@ constexpr Tables make_prose_tables() {
     tables.after_then_space[byte] = next_state(transition(tables.after[byte], C::SP));
   }
   return tables;
-}
-
-inline constexpr Tables kProse = make_prose_tables();
+}();
 
 constexpr After after_of(std::uint8_t bits) {
   for (const After after : {After::kSpace, After::kHyphen, After::kClose, After::kLineFeed}) {
