@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "unicode/line_break/fast/prose/window.h"
+#include "unicode/line_break/fast/prose/chunks.h"
 
 namespace brenlow::unicode {
 
