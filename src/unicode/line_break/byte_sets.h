@@ -2,8 +2,7 @@
 // bytes for a class, written once, as rows of byte ranges. Each set's scalar
 // test (one range compare a run of rows), its table by first byte and its
 // vector tests are all made from its rows; byte_claims.cpp proves what the
-// paths take each set for against the tables generated from the Unicode
-// data.
+// paths take each set for against the generated Unicode tables.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +25,7 @@ struct Row {
   Range at[3];
 };
 
-// ASCII letters and digits (AL, NU): after one of them the next neither
-// breaks nor leaves a state other than its own class's.
+// ASCII letters and digits, of the quiet classes AL and NU (state_facts.h).
 inline constexpr Row kQuietAscii[] = {{1, {{'0', '9'}}}, {1, {{'A', 'Z'}}}, {1, {{'a', 'z'}}}};
 inline constexpr Row kAsciiLetters[] = {{1, {{'A', 'Z'}}}, {1, {{'a', 'z'}}}};
 // The leads of two-byte sequences whose 64 code points are all AL: Latin with

@@ -1,8 +1,7 @@
-// What the state table says about where the state is known: the states
-// some text reaches, the classes after whose code point every one of them
-// leads to the same state (the look-back starts its walks after those), and
-// the quiet states of letters and digits, worked out from the table by the
-// compiler.
+// What the state table says about where the state is known, worked out by
+// the compiler: the states some text reaches, the classes after whose code
+// point every one of them leads to the same state (the look-back starts its
+// walks after those), and the quiet states of letters and digits.
 #pragma once
 
 #include <array>

@@ -1,9 +1,8 @@
 // The line breaker's one state and the table that moves it: for every state
 // and every class of the code point that comes next, the next state and what
 // step() finds about the position before that code point. Worked out by the
-// compiler from step(), and proven at compile time to lose nothing of what
-// step() keeps. Every path of the breaker reads the state from here and
-// leaves a state of here.
+// compiler from step() and proven to lose nothing of what it keeps; every
+// path of the breaker reads and leaves a state of this table.
 #pragma once
 
 #include <cstdint>

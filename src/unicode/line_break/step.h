@@ -60,22 +60,17 @@ constexpr bool attaches_marks(C c) {
   return c != C::BK && c != C::CR && c != C::LF && c != C::NL && c != C::SP && c != C::ZW;
 }
 
-// What taking in one code point reveals about the position before it.
+// What taking in one code point reveals about the position before it: the
+// Decision there, by its number.
 enum class Step : std::uint8_t {
-  kNone,
-  kAllowed,    // a break
-  kMandatory,  // a mandatory break
+  kNone = static_cast<int>(Decision::kProhibited),
+  kAllowed = static_cast<int>(Decision::kAllowed),      // a break
+  kMandatory = static_cast<int>(Decision::kMandatory),  // a mandatory break
   // A break unless the code point after this one, past the marks that
   // attach to it, is NU (LB25: PR or PO before OP). The state does not
   // depend on the answer: the caller looks ahead.
-  kUnlessNumberFollows,
+  kUnlessNumberFollows = static_cast<int>(Decision::kUnlessNumberFollows),
 };
-// A Step is the Decision about the position before the code point.
-static_assert(static_cast<int>(Step::kNone) == static_cast<int>(Decision::kProhibited) &&
-              static_cast<int>(Step::kAllowed) == static_cast<int>(Decision::kAllowed) &&
-              static_cast<int>(Step::kMandatory) == static_cast<int>(Decision::kMandatory) &&
-              static_cast<int>(Step::kUnlessNumberFollows) ==
-                  static_cast<int>(Decision::kUnlessNumberFollows));
 
 // Takes in a code point of class `c`: the rules for the position before it,
 // then the state moved past it.
