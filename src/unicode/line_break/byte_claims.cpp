@@ -50,13 +50,11 @@ constexpr bool every_sequence_taken(Taken taken, Holds holds) {
   return true;
 }
 
-template <const auto& kRows>
-constexpr auto in = [](const unsigned char* b) { return contains<kRows>(b); };
-
-// The same for every set of `kSets`.
+// The same for the sequences of each set of `kSets`.
 template <const auto&... kSets, class Holds>
 constexpr bool every_set_taken(Holds holds) {
-  return (every_sequence_taken(in<kSets>, holds) && ...);
+  return (every_sequence_taken([](const unsigned char* b) { return contains<kSets>(b); }, holds) &&
+          ...);
 }
 
 constexpr auto is = [](C expected) { return [expected](C c) { return c == expected; }; };
