@@ -32,7 +32,6 @@ struct Kind {
   bool prose = false;
   After after = After::kNothing;
   Before before = Before::kNever;
-  constexpr bool operator==(const Kind&) const = default;
 };
 
 // The ASCII prose bytes; every other byte is left to the automaton but the

@@ -109,7 +109,8 @@ static_assert(prose_agrees_with_state_table());
 // for them, a letter as 'a' and a curly quote as '"' (byte_claims.cpp holds
 // them to those bytes' classes); their other bytes neither break nor allow a
 // break after them.
-static_assert(kind('a') == Kind{true, After::kNothing, Before::kLetter});
+static_assert(kind('a').prose && kind('a').after == After::kNothing &&
+              kind('a').before == Before::kLetter);
 static_assert(!breaks(After::kNothing, kInsideSequence.before) &&
               kInsideSequence.after == After::kNothing);
 
