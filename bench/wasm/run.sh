@@ -4,9 +4,9 @@
 #
 #   bash bench/wasm/run.sh [BUILD_DIR]          (default build/bench-wasm)
 #
-# builds in BUILD_DIR the native library (Release, with its AVX2 paths), the
-# C caller bench/hosts/c_call.c and both modules (scripts/wasm.sh), and
-# prints the table, kept in BUILD_DIR/wasm-vs-native.md. BENCH_CPU (default
+# makes the headline texts (bench/make_texts.py) and builds, in BUILD_DIR,
+# the native library (Release, with its AVX2 paths), the C caller
+# bench/hosts/c_call.c and both modules (scripts/wasm.sh), and prints the table, kept in BUILD_DIR/wasm-vs-native.md. BENCH_CPU (default
 # 1) is the processor; BENCH_REPETITIONS and BENCH_ROUNDS as in
 # wasm_vs_native.js. A few minutes.
 set -euo pipefail
@@ -25,4 +25,6 @@ cmake --build "$build/native" --target brenlow_native_tools >/dev/null
 cc -O2 -I"$root/include" "$root/bench/hosts/c_call.c" -o "$build/c_call" -L"$build/native/src" \
   -lbrenlow_native_tools -Wl,-rpath,"$build/native/src"
 bash "$root/scripts/wasm.sh" "$build/modules" >/dev/null
-taskset -c "$cpu" node "$here/wasm_vs_native.js" "$build/c_call" "$build/modules" "$build"
+python3 "$root/bench/make_texts.py" --out "$build/headline" 2>"$build/headline.log" ||
+  { cat "$build/headline.log" >&2; exit 1; }
+taskset -c "$cpu" node "$here/wasm_vs_native.js" "$build/c_call" "$build/modules" "$build/headline" "$build"

@@ -1,20 +1,17 @@
 'use strict';
 // The wasm32 modules' core against the native library: `wrap` + `wrap_free`
-// on 1 MiB of each corpus text at widths 20, 80 and 1000, in Node.js (the
-// text placed in the module's memory once, before the timing) and in C
-// (bench/hosts/c_call.c on the native .so). run.sh builds both and runs this:
+// on the first MiB of each headline text (bench/make_texts.py, in TEXTS_DIR)
+// at widths 20, 80 and 1000, in Node.js (the text placed in the module's
+// memory once, before the timing) and in C (bench/hosts/c_call.c on the
+// native .so). run.sh makes the texts, builds both and runs this:
 //
-//   node bench/wasm/wasm_vs_native.js C_CALL MODULES_DIR OUT_DIR
+//   node bench/wasm/wasm_vs_native.js C_CALL MODULES_DIR TEXTS_DIR OUT_DIR
 //
 // Each figure is the median of BENCH_REPETITIONS (default 7) timed batches
 // of about 20 ms; the sides take turns text by text and width by width, and
 // all of it BENCH_ROUNDS times (default 3): a ratio is the median over the
 // rounds of the ratio within a round. Prints a Markdown table, also written
 // to OUT_DIR/wasm-vs-native.md.
-//
-// The texts do not repeat: a corpus file of 1 MiB or more gives its first
-// MiB; a shorter one gives its lines in a new random order on each pass
-// through it, until 1 MiB (seeded, so every run times the same texts).
 
 const {spawnSync} = require('node:child_process');
 const fs = require('node:fs');
@@ -22,40 +19,21 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 
 const {load} = require('../../tests/wasm/module.js');
-const {random} = require('../../tests/wasm/texts.js');
 
 const kMiB = 1 << 20;
 const kWidths = [20, 80, 1000];
 const kBatchNs = 20_000_000;
 const repetitions = Number(process.env.BENCH_REPETITIONS ?? 7);
 const rounds = Number(process.env.BENCH_ROUNDS ?? 3);
-const corpus = path.resolve(__dirname, '..', 'corpus');
 
-function cutAtCodePoint(bytes, size) {
-  let end = Math.min(size, bytes.length);
-  while (end > 0 && end < bytes.length && (bytes[end] & 0xc0) === 0x80) --end;
-  return bytes.subarray(0, end);
-}
-
-function mebibyte(file, rng) {
+// The first MiB of the text in `file`, cut at the code point boundary at or
+// before it.
+function mebibyte(file) {
   const data = fs.readFileSync(file);
-  if (data.length >= kMiB) return cutAtCodePoint(data, kMiB);
-  const lines = data.toString().split('\n').filter((line) => line.length > 0);
-  const parts = [];
-  let size = 0;
-  while (size < kMiB) {
-    const order = lines.slice();
-    for (let i = order.length - 1; i > 0; --i) {
-      const j = rng.below(i + 1);
-      [order[i], order[j]] = [order[j], order[i]];
-    }
-    for (const line of order) {
-      const bytes = Buffer.from(line + '\n');
-      parts.push(bytes);
-      size += bytes.length;
-    }
-  }
-  return cutAtCodePoint(Buffer.concat(parts), kMiB);
+  if (data.length < kMiB) throw new Error(`${file}: less than 1 MiB`);
+  let end = kMiB;
+  while ((data[end] & 0xc0) === 0x80) --end;
+  return data.subarray(0, end);
 }
 
 function median(values) {
@@ -85,9 +63,9 @@ function nativeCall(cCall, list) {
 }
 
 function main() {
-  const [cCall, modules, out] = process.argv.slice(2);
+  const [cCall, modules, texts, out] = process.argv.slice(2);
   if (out === undefined) {
-    process.stderr.write('usage: node wasm_vs_native.js C_CALL MODULES_DIR OUT_DIR\n');
+    process.stderr.write('usage: node wasm_vs_native.js C_CALL MODULES_DIR TEXTS_DIR OUT_DIR\n');
     process.exit(2);
   }
   const files = {simd: path.join(modules, 'brenlow_native_tools.wasm'),
@@ -95,12 +73,12 @@ function main() {
   const instances = {simd: load(files.simd), scalar: load(files.scalar)};
   const textsDir = path.join(out, 'texts');
   fs.mkdirSync(textsDir, {recursive: true});
-  const rng = random(2027);
-  const names = fs.readdirSync(corpus).filter((f) => f.endsWith('.txt')).sort()
-                    .map((f) => f.slice(0, -4));
+  // In table order: texts.tsv's first column, after its heading.
+  const names = fs.readFileSync(path.join(texts, 'texts.tsv'), 'utf8').trim().split('\n')
+                    .slice(1).map((row) => row.split('\t')[0]);
   const rows = [];
   for (const name of names) {
-    const bytes = mebibyte(path.join(corpus, `${name}.txt`), rng);
+    const bytes = mebibyte(path.join(texts, `${name}.txt`));
     const file = path.join(textsDir, `${name}.txt`);
     fs.writeFileSync(file, bytes);
     const placed = {simd: instances.simd.place(bytes), scalar: instances.scalar.place(bytes)};

@@ -4,18 +4,31 @@
 // this file; the browser entry (web.mjs) imports this file itself. It uses
 // nothing of Node.js.
 //
-// The WebAssembly module exports the library's wrap and wrap_free, and for a
-// host: brenlow_alloc and brenlow_free, for buffers in its memory, and
-// brenlow_spans(text, length, width, utf16), which wraps the `length` bytes
-// at `text` (in a block with room for a NUL after them) and returns a block
-// of 32-bit words: the number of lines, then each line's offset and length,
-// in bytes, or in UTF-16 code units of the same text when `utf16` is 1
-// (counted in the same pass); or 0 for bytes that are not well-formed UTF-8
-// or hold a NUL. The lines are pieces of the text, cut and trimmed but never
-// changed, so a line comes back as a slice of the caller's string, or a view
-// of the caller's bytes: nothing is decoded or copied per line.
+// The WebAssembly module exports the library's wrap and wrap_free, and
+// brenlow_alloc and brenlow_free for the block that holds the text in its
+// memory. The lines `wrap` returns are pieces of the text, cut and trimmed
+// but never changed, and in order: each is found in the text, where the
+// last one ended or after the white space trimmed there, and comes back as
+// a slice of the caller's string or a view of the caller's bytes. Nothing
+// is decoded or copied per line.
 
 const WIDTH_MAX = 2 ** 32 - 1;
+
+// The UTF-16 code units that the UTF-8 byte `byte` adds: none for a
+// continuation byte, two for the lead of four bytes, else one.
+function unitsOfByte(byte) {
+  return byte < 0x80 || byte >= 0xc0 ? (byte >= 0xf0 ? 2 : 1) : 0;
+}
+
+// The UTF-16 code units of the four UTF-8 bytes of the 32-bit word `x`,
+// less the number of bytes: one less for each continuation byte (top bits
+// 10), one more for each lead of four bytes (top bits 1111). Each byte's
+// verdict lands in its top bit, and a multiplication adds them up.
+function unitsOverBytes(x) {
+  const continuations = (x & ~(x << 1) & 0x80808080) >>> 7;
+  const fours = (x & (x << 1) & (x << 2) & (x << 3) & 0x80808080) >>> 7;
+  return (Math.imul(fours, 0x01010101) >>> 24) - (Math.imul(continuations, 0x01010101) >>> 24);
+}
 
 function checkWidth(width) {
   if (typeof width !== 'number') {
@@ -160,6 +173,10 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
   let exports = null;
   let bytes = null; // the memory, as bytes and as 32-bit words
   let words = null;
+  let ints = null; // the memory as signed 32-bit words, which the counts read
+  // The lines' places, kept for the next calls unless larger than PLACES_KEEP.
+  let places = new Int32Array(1 << 9);
+  let measuredUnits = 0; // what measure() found besides the length
   let input = 0; // the kept input buffer: address, size
   let inputSize = 0;
   let report = '';
@@ -184,6 +201,7 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
     if (bytes === null || bytes.buffer !== buffer) {
       bytes = new Uint8Array(buffer);
       words = new Uint32Array(buffer);
+      ints = new Int32Array(buffer);
     }
   }
 
@@ -213,7 +231,7 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
     } catch (error) {
       if (!(error instanceof WebAssembly.RuntimeError)) throw error;
       exports = null;
-      bytes = words = null;
+      bytes = words = ints = null;
       const notice = report.trim();
       if (notice !== '') throw outOfMemory(notice, error);
       throw new Error(`brenlow_native_tools: the WebAssembly module stopped (${error.message})`, {
@@ -228,27 +246,142 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
         }
         if (exports.memory.buffer.byteLength > DROP_BYTES) {
           exports = null;
-          bytes = words = null;
+          bytes = words = ints = null;
         }
       }
     }
   }
 
-  // Why brenlow_spans returned no block for well-formed text.
-  function refusal() {
-    return tooManyLines();
+  // The places of the lines of the record at `record`, for the `size` bytes
+  // of text at `text`, as byte offsets into the text, start and end for each
+  // line, in `places` (grown if need be): their number, or -1 when the text
+  // holds a NUL (where `wrap` stopped). The record is given back. A line
+  // that is not empty starts where the last one ended, or, when white space
+  // was trimmed there, at the first place after it that holds the line's
+  // first character: a line after trimmed white space starts with a
+  // character that is not white space, and the lead byte of a character is
+  // never part of another. After the last line comes only white space, up
+  // to the text's end or to its first NUL.
+  function lines(record, text, size, inUnits) {
+    refresh();
+    const count = words[(record >>> 2) + 1];
+    const array = words[record >>> 2] >>> 2;
+    if (places.length < 2 * count) places = new Int32Array(2 * count);
+    const last = text + size;
+    let end;
+    try {
+      end = place(array, count, text, last, inUnits);
+    } finally {
+      exports.wrap_free(record);
+    }
+    while (end < last && bytes[end] !== 0) ++end;
+    return end === last ? count : -1;
   }
 
-  // The lines of the block at `block`, each made by `line(start, length)`;
-  // the block is given back.
-  function lines(block, line) {
-    refresh();
-    let at = block >>> 2;
-    const count = words[at++];
-    const result = new Array(count);
-    for (let i = 0; i < count; ++i, at += 2) result[i] = line(words[at], words[at + 1]);
-    exports.brenlow_free(block);
-    return result;
+  // Puts the places of the `count` lines whose pointers are at word
+  // `array`, in bytes, or with `inUnits` in the UTF-16 code units of the
+  // text; gives where the last one ends. The units are counted over the
+  // lines' own blocks as their lengths are found, and over the white space
+  // between them byte by byte.
+  function place(array, count, text, last, inUnits) {
+    const memory = bytes; // locals, which the loops need not load again
+    const out = places;
+    let end = text;
+    let units = 0; // the code units before `end`
+    for (let i = 0; i < count; ++i) {
+      const first = words[array + i];
+      const length = measure(memory, first, inUnits);
+      let start = end;
+      if (length !== 0) {
+        const lead = memory[first];
+        if (memory[start] !== lead || !startsAt(memory, start, first, lead)) {
+          // Past the white space trimmed here.
+          do {
+            if (++start > last - length) throw lost(i);
+          } while (memory[start] !== lead || !startsAt(memory, start, first, lead));
+          if (inUnits) for (let at = end; at < start; ++at) units += unitsOfByte(memory[at]);
+        }
+        if (memory[start + length - 1] !== memory[first + length - 1]) throw lost(i);
+      }
+      end = start + length;
+      if (inUnits) {
+        out[2 * i] = units;
+        units += measuredUnits;
+        out[2 * i + 1] = units;
+      } else {
+        out[2 * i] = start - text;
+        out[2 * i + 1] = end - text;
+      }
+    }
+    return end;
+  }
+
+  // The length of the NUL-terminated line at `first`, and, with
+  // `countUnits`, its UTF-16 code units in `measuredUnits`. Its bytes are
+  // read four at a time once aligned (lines start 8-byte aligned). A word
+  // holds a zero byte where subtracting 1 from each byte borrows into a top
+  // bit that was clear; the lowest such byte is the first zero.
+  function measure(memory, first, countUnits) {
+    const memoryWords = ints;
+    let at = first;
+    let units = 0;
+    for (; (at & 3) !== 0; ++at) {
+      if (memory[at] === 0) {
+        measuredUnits = units;
+        return at - first;
+      }
+      if (countUnits) units += unitsOfByte(memory[at]);
+    }
+    // Per byte lane: 1 for a byte that starts a character, 1 more for the
+    // lead of four bytes; added up every 31 words, before a lane can reach
+    // 64 and the four lanes' sum 256.
+    let lanes = 0;
+    let wordsInLanes = 0;
+    for (let word = at >>> 2; ; ++word) {
+      const x = memoryWords[word];
+      const zero = (x - 0x01010101) & ~x & 0x80808080;
+      if (zero !== 0) {
+        const before = (31 - Math.clz32(zero & -zero)) >>> 3; // the bytes before the NUL
+        // The NUL and the bytes after it masked to zeros, which count as none.
+        if (countUnits) {
+          units += (Math.imul(lanes, 0x01010101) >>> 24) + before +
+                   unitsOverBytes(x & ((1 << (8 * before)) - 1));
+        }
+        measuredUnits = units;
+        return word * 4 + before - first;
+      }
+      if (countUnits) {
+        const pairs = x & (x << 1);
+        lanes += (((~x | (x << 1)) & 0x80808080) >>> 7) + (((pairs & (pairs << 2)) & 0x80808080) >>> 7);
+        if (++wordsInLanes === 31) {
+          units += Math.imul(lanes, 0x01010101) >>> 24;
+          lanes = 0;
+          wordsInLanes = 0;
+        }
+      }
+    }
+  }
+
+  // Whether the text at `at` starts with the character that starts the line
+  // at `first`, whose lead byte `lead` it has.
+  function startsAt(memory, at, first, lead) {
+    if (lead < 0xc0) return true;
+    const width = lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    for (let k = 1; k < width; ++k) if (memory[at + k] !== memory[first + k]) return false;
+    return true;
+  }
+
+  // A line the text does not hold: a fault of this package or the module.
+  function lost(index) {
+    return new Error(`brenlow_native_tools: line ${index} is not a piece of the text`);
+  }
+
+  // `wrap` on the `size` bytes at `at`, with a NUL written after them: the
+  // record, or null for ill-formed UTF-8 (before any NUL) or too many lines.
+  function record(at, size, width) {
+    bytes[at + size] = 0;
+    const result = exports.wrap(at, width) >>> 0;
+    return result === 0 ? null : result;
   }
 
   function wrap(text, width) {
@@ -271,12 +404,16 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
           }
         }
       }
-      // All ASCII: the bytes are the code units.
-      const units = written === text.length ? 0 : 1;
-      // No block: the text holds a null character.
-      const block = exports.brenlow_spans(at, written, width, units) >>> 0;
-      if (block === 0) throw unencodable(text) ?? refusal();
-      return lines(block, (start, length) => text.slice(start, start + length));
+      const made = record(at, written, width);
+      if (made === null) throw unencodable(text) ?? tooManyLines();
+      // Unless all ASCII, where the bytes are the code units, the places
+      // are counted in code units.
+      const count = lines(made, at, written, written !== text.length);
+      if (count < 0) throw unencodable(text);
+      const out = places;
+      const result = new Array(count);
+      for (let i = 0; i < count; ++i) result[i] = text.slice(out[2 * i], out[2 * i + 1]);
+      return result;
     });
   }
 
@@ -286,13 +423,17 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
     return run(() => {
       const at = room(data.length);
       bytes.set(data, at);
-      const block = exports.brenlow_spans(at, data.length, width, 0) >>> 0;
-      if (block === 0) {
+      const made = record(at, data.length, width);
+      const count = made === null ? -1 : lines(made, at, data.length, false);
+      if (count < 0) {
         // A NUL, said first, or ill-formed UTF-8.
         const nul = data.indexOf(0);
-        throw nul >= 0 ? nullInside('data', `byte ${nul}`) : illFormed(data) ?? refusal();
+        throw nul >= 0 ? nullInside('data', `byte ${nul}`) : illFormed(data) ?? tooManyLines();
       }
-      return lines(block, (start, length) => view(data, start, length));
+      const out = places;
+      const result = new Array(count);
+      for (let i = 0; i < count; ++i) result[i] = view(data, out[2 * i], out[2 * i + 1] - out[2 * i]);
+      return result;
     });
   }
 

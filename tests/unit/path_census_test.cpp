@@ -18,8 +18,28 @@
 namespace {
 
 using brenlow::unicode::Path;
-using brenlow::unicode::PathCounts;
-// The breaker that counts, compiled for this test alone (CMakeLists.txt).
+
+// What the census's breaker counts: the bytes taken by each path of the
+// forward walk, the calls that walked forwards and those that looked back
+// from the limit instead.
+struct PathCounts {
+  std::size_t bytes[static_cast<int>(Path::kPaths)] = {};
+  std::size_t walk_calls = 0;
+  std::size_t looked_back_calls = 0;
+  void took(Path path, std::size_t taken) noexcept { bytes[static_cast<int>(path)] += taken; }
+  void walked() noexcept { ++walk_calls; }
+  void looked_back() noexcept { ++looked_back_calls; }
+};
+
+}  // namespace
+
+// The breaker that counts: the library's own source, instantiated here for
+// PathCounts, which the library never is.
+#define BRENLOW_LINE_BREAKER_COUNTS PathCounts
+#include "unicode/line_break/line_breaker.cpp"
+
+namespace {
+
 using CountingBreaker = brenlow::unicode::BasicLineBreaker<PathCounts>;
 
 std::string corpus(const std::string& name) {

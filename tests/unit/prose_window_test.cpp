@@ -1,7 +1,7 @@
 // The bit scans that hand out a prose window's breaks: the highest and the
 // lowest bit set in a range that may start and end inside a word or span
 // several, with bits set just outside it.
-#include "unicode/line_break/fast/prose/window.h"
+#include "unicode/line_break/fast/prose/chunks.h"
 
 #include <gtest/gtest.h>
 

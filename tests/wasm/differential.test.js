@@ -5,8 +5,7 @@
 //   node tests/wasm/differential.test.js NATIVE_LINES MODULE.wasm...
 //
 // NATIVE_LINES is the helper that wraps with the native library
-// (native_lines.c). Every module must give the native lines through `wrap`,
-// and the same lines as UTF-16 spans through `brenlow_spans`.
+// (native_lines.c). Every module must give the native lines through `wrap`.
 // BRENLOW_WASM_SEED picks other texts (the default is fixed).
 'use strict';
 
@@ -92,10 +91,6 @@ for (const file of moduleFiles) {
       // Compared line by line first: deepEqual only for the message.
       if (!sameLines(lines, expected[i], (a, b) => a.equals(b)))
         assert.deepEqual(lines, expected[i], where);
-      const slices = instance.spans(request.bytes, request.width, true)
-                         .map(([offset, length]) => request.string.slice(offset, offset + length));
-      if (!sameLines(slices, expected[i], (a, b) => a === b.toString()))
-        assert.deepEqual(slices, expected[i].map(String), where);
     });
   });
 }

@@ -20,8 +20,8 @@ for (const file of [simdFile, scalarFile]) {
     assert.deepEqual(WebAssembly.Module.imports(module),
                      [{module: 'env', name: 'brenlow_report', kind: 'function'}]);
     assert.deepEqual(WebAssembly.Module.exports(module).map(({name, kind}) => `${kind} ${name}`).sort(),
-                     ['function brenlow_alloc', 'function brenlow_free', 'function brenlow_spans',
-                      'function wrap', 'function wrap_free', 'memory memory']);
+                     ['function brenlow_alloc', 'function brenlow_free', 'function wrap',
+                      'function wrap_free', 'memory memory']);
   });
 
   test(`${file}: the record is lines at 0, count at 4, capacity at 8`, () => {

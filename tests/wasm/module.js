@@ -1,6 +1,6 @@
 // Loads a build of the wasm32 module for the tests and the benchmark, and
 // calls it as a host does: the text in a block of the module's heap, the
-// record or the spans read back from its memory.
+// record read back from its memory.
 'use strict';
 
 const fs = require('node:fs');
@@ -81,25 +81,6 @@ class Instance {
       lines.push(Buffer.from(memory.subarray(start, end)));
     }
     return lines;
-  }
-
-  // `brenlow_spans` on `bytes`: null, or [offset, length] pairs, in bytes or
-  // (utf16) UTF-16 code units.
-  spans(bytes, width, utf16) {
-    const text = this.place(bytes);
-    try {
-      const block = this.exports.brenlow_spans(text, bytes.length, width, utf16 ? 1 : 0);
-      if (block === 0) return null;
-      const words = this.words();
-      const count = words[block / 4];
-      const spans = [];
-      for (let i = 0; i < count; ++i)
-        spans.push([words[block / 4 + 1 + 2 * i], words[block / 4 + 2 + 2 * i]]);
-      this.exports.brenlow_free(block);
-      return spans;
-    } finally {
-      this.exports.brenlow_free(text);
-    }
   }
 }
 

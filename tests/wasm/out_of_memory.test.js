@@ -33,17 +33,8 @@ test('wrap gives the notice and traps', () => {
   assert.match(instance.reports[0], kNotice);
 });
 
-test('brenlow_spans gives the notice and traps', () => {
-  const {instance, text} = exhausted(words);
-  assert.throws(() => instance.exports.brenlow_spans(text, words.length, 5, 1),
-                WebAssembly.RuntimeError);
-  assert.equal(instance.reports.length, 1);
-  assert.match(instance.reports[0], kNotice);
-});
-
 test('ill-formed text is refused before anything is allocated', () => {
   const {instance, text} = exhausted(Buffer.from([0x61, 0x20, 0xe2, 0x82]));
   assert.equal(instance.exports.wrap(text, 5), 0);
-  assert.equal(instance.exports.brenlow_spans(text, 4, 5, 0), 0);
   assert.deepEqual(instance.reports, []);
 });

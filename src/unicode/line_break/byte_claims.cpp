@@ -50,8 +50,12 @@ constexpr bool every_sequence_taken(Taken taken, Holds holds) {
   return true;
 }
 
-template <const auto& kRows>
-constexpr auto in = [](const unsigned char* b) { return contains<kRows>(b); };
+// The same for the sequences of each set of `kSets`.
+template <const auto&... kSets, class Holds>
+constexpr bool every_set_taken(Holds holds) {
+  return (every_sequence_taken([](const unsigned char* b) { return contains<kSets>(b); }, holds) &&
+          ...);
+}
 
 constexpr auto is = [](C expected) { return [expected](C c) { return c == expected; }; };
 
@@ -73,9 +77,8 @@ static_assert(table_is_the_rows<kQuietAscii>() && table_is_the_rows<kLetterLeads
 // the curly quotes as '"', in every state.
 static_assert(kAsciiLineBreakClasses[int{'a'}] == C::AL &&
               kAsciiLineBreakClasses[int{'"'}] == C::QU);
-static_assert(every_sequence_taken(in<kLetterLeads>, is(C::AL)));
-static_assert(every_sequence_taken(in<kExtendedLetters>, is(C::AL)));
-static_assert(every_sequence_taken(in<kCurlyQuotes>, is(C::QU)));
+static_assert(every_set_taken<kLetterLeads, kExtendedLetters>(is(C::AL)));
+static_assert(every_set_taken<kCurlyQuotes>(is(C::QU)));
 
 // The look-back (look_back.h) passes a word run (word_runs.h) after a letter
 // or a digit, and the words of letters (fast/letters/) after a letter: no
@@ -92,24 +95,17 @@ constexpr bool starts_a_word_run(C c) {
 constexpr auto keeps_a_word_run = [](C c) {
   return transition(plain_state(C::AL), c) == plain_state(C::AL);
 };
-static_assert(every_sequence_taken(in<kQuietAscii>, [](C c) { return quiet_class(c); }));
-static_assert(every_sequence_taken(in<kLetterLeads>, [](C c) { return quiet_class(c); }));
-static_assert(every_sequence_taken(in<kAsciiLetters>, starts_a_word_run));
-static_assert(every_sequence_taken(in<kLetterLeads>, starts_a_word_run));
-static_assert(every_sequence_taken(in<kExtendedLetters>, starts_a_word_run));
-static_assert(every_sequence_taken(in<kDevanagariWordStarts>, starts_a_word_run));
-static_assert(every_sequence_taken(in<kArabicWordStarts>, starts_a_word_run));
-static_assert(every_sequence_taken(in<kAsciiLetters>, keeps_a_word_run));
-static_assert(every_sequence_taken(in<kLetterLeads>, keeps_a_word_run));
-static_assert(every_sequence_taken(in<kExtendedLetters>, keeps_a_word_run));
-static_assert(every_sequence_taken(in<kDevanagariLetters>, keeps_a_word_run));
-static_assert(every_sequence_taken(in<kArabicLetters>, keeps_a_word_run));
+static_assert(every_set_taken<kQuietAscii, kLetterLeads>(quiet_class));
+static_assert(every_set_taken<kAsciiLetters, kLetterLeads, kExtendedLetters, kDevanagariWordStarts,
+                              kArabicWordStarts>(starts_a_word_run));
+static_assert(every_set_taken<kAsciiLetters, kLetterLeads, kExtendedLetters, kDevanagariLetters,
+                              kArabicLetters>(keeps_a_word_run));
 
 // Looking back over a Devanagari word, the look-back takes the state after
 // its first letter that may start a word as the plain state of AL: they are
 // all AL, and its letters and marks keep that state (script_words_hold
 // below).
-static_assert(every_sequence_taken(in<kDevanagariWordStarts>, is(C::AL)));
+static_assert(every_set_taken<kDevanagariWordStarts>(is(C::AL)));
 
 // The script words (fast/letters/script_words.h) take, in the plain state of
 // a script's letters, its letters and marks without a break or a change of
@@ -120,7 +116,7 @@ template <class Script>
 constexpr bool script_words_hold() {
   constexpr State letters = plain_state(Script::kClass);
   const auto keeps = [](C c) { return transition(letters, c) == letters; };
-  if (!every_sequence_taken(in<Script::kLetters>, keeps)) return false;
+  if (!every_set_taken<Script::kLetters>(keeps)) return false;
   for (const C between : {C::SP, C::LF}) {
     const Transition gap = transition(letters, between);
     if (step_of(gap) != Step::kNone) return false;
@@ -129,7 +125,7 @@ constexpr bool script_words_hold() {
       const Transition t = transition(next_state(gap), c);
       return step_of(t) == expected && next_state(t) == letters;
     };
-    if (!every_sequence_taken(in<Script::kWordStarts>, starts_a_word)) return false;
+    if (!every_set_taken<Script::kWordStarts>(starts_a_word)) return false;
   }
   // A word start is a letter too: the blocks take it as one.
   return every_sequence_taken(

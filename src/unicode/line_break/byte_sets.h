@@ -2,8 +2,7 @@
 // bytes for a class, written once, as rows of byte ranges. Each set's scalar
 // test (one range compare a run of rows), its table by first byte and its
 // vector tests are all made from its rows; byte_claims.cpp proves what the
-// paths take each set for against the tables generated from the Unicode
-// data.
+// paths take each set for against the generated Unicode tables.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +25,7 @@ struct Row {
   Range at[3];
 };
 
-// ASCII letters and digits (AL, NU): after one of them the next neither
-// breaks nor leaves a state other than its own class's.
+// ASCII letters and digits, of the quiet classes AL and NU (state_facts.h).
 inline constexpr Row kQuietAscii[] = {{1, {{'0', '9'}}}, {1, {{'A', 'Z'}}}, {1, {{'a', 'z'}}}};
 inline constexpr Row kAsciiLetters[] = {{1, {{'A', 'Z'}}}, {1, {{'a', 'z'}}}};
 // The leads of two-byte sequences whose 64 code points are all AL: Latin with
@@ -207,25 +205,18 @@ auto start_bits(typename V::Bytes v) noexcept {
 }
 
 // Devanagari, Arabic and Hebrew for the paths that take their words: the
-// length of their code points, the class of their letters and their sets.
-struct Devanagari {
-  static constexpr int kLength = 3;
-  static constexpr LineBreakClass kClass = LineBreakClass::AL;
-  static constexpr const auto& kLetters = kDevanagariLetters;
-  static constexpr const auto& kWordStarts = kDevanagariWordStarts;
+// class of their letters, their sets, and the length of their code points
+// (their letters' longest row).
+template <LineBreakClass kLetterClass, const auto& kLetterRows, const auto& kWordStartRows>
+struct ScriptSets {
+  static constexpr int kLength = kSpans<kLetterRows>.length;
+  static constexpr LineBreakClass kClass = kLetterClass;
+  static constexpr const auto& kLetters = kLetterRows;
+  static constexpr const auto& kWordStarts = kWordStartRows;
 };
-struct Arabic {
-  static constexpr int kLength = 2;
-  static constexpr LineBreakClass kClass = LineBreakClass::AL;
-  static constexpr const auto& kLetters = kArabicLetters;
-  static constexpr const auto& kWordStarts = kArabicWordStarts;
-};
-struct Hebrew {
-  static constexpr int kLength = 2;
-  static constexpr LineBreakClass kClass = LineBreakClass::HL;
-  static constexpr const auto& kLetters = kHebrewLetters;
-  static constexpr const auto& kWordStarts = kHebrewLetters;
-};
+using Devanagari = ScriptSets<LineBreakClass::AL, kDevanagariLetters, kDevanagariWordStarts>;
+using Arabic = ScriptSets<LineBreakClass::AL, kArabicLetters, kArabicWordStarts>;
+using Hebrew = ScriptSets<LineBreakClass::HL, kHebrewLetters, kHebrewLetters>;
 
 template <class Script>
 constexpr bool is_letter(const unsigned char* p) {

@@ -8,7 +8,6 @@
 #include "unicode/line_break/fast/cjk/cjk_runs.h"
 #include "unicode/line_break/fast/letters/letter_words.h"
 #include "unicode/line_break/fast/prose/entry.h"
-#include "unicode/line_break/fast/prose/window.h"
 #include "unicode/line_break/general_step.h"
 #include "unicode/line_break/look_back.h"
 #include "unicode/line_break/state_table.h"
@@ -20,12 +19,9 @@ using namespace line_break;
 
 static_assert(std::is_same_v<State, std::uint16_t> && kStartState == 0);
 
-// The look-back: from the nearest known state before the limit, forwards
-// past it to the first break beyond; then, while none was found within the
-// limit, the code points before, one known state at a time, never behind
-// the breaker's position. Taken when the limit lies at least this far ahead
-// (at width 20 the forward paths are as fast; at 80 the look-back is faster
-// by about 1.2 times, and 64 loses some of that), and at the end.
+// The look-back (look_back.h) is taken when the limit lies at least this far
+// ahead (at width 20 the forward paths are as fast; at 80 the look-back is
+// faster by about 1.2 times, and 64 loses some of that), and at the end.
 inline constexpr std::size_t kLookBackFrom = 32;
 
 // How far ahead of the breaker's position, in each state there, a limit is
@@ -56,18 +52,14 @@ namespace {
 // The paths that may take the code point at a position: those whose entry
 // conditions its first byte and the state there both meet, as each path
 // states them. The general step takes what they do not.
-enum PathBit : std::uint8_t {
-  kProseChunks = 1,
-  kLetterWords = 2,
-  kCjkRuns = 4,
-};
+enum PathBit : std::uint8_t { kProseChunks = 1, kLetterWords = 2, kCjkRuns = 4 };
 
 struct Paths {
   std::uint8_t by_state[kStates];
   std::uint8_t by_lead[256];
 };
 
-constexpr Paths make_paths() {
+constexpr Paths kPaths = [] {
   Paths paths{};
   for (int number = 0; number < kStates; ++number) {
     const auto s = static_cast<State>(number);
@@ -82,9 +74,7 @@ constexpr Paths make_paths() {
     if (cjk::cjk_run_may_start_at(lead)) paths.by_lead[byte] |= kCjkRuns;
   }
   return paths;
-}
-
-constexpr Paths kPaths = make_paths();
+}();
 
 }  // namespace
 
@@ -139,7 +129,6 @@ template <class Counts>
 template <class Counts>
 bool BasicLineBreaker<Counts>::walk(std::size_t limit, std::size_t& last,
                                     BreakOpportunity& out) noexcept {
-  constexpr bool kCounting = !std::is_same_v<Counts, NoCounts>;
   counts_.walked();
   const Scan scan{begin_, end_, stop_for(begin_, end_, limit)};
   const prose::WindowBreaks left = from_window(scan.stop);
@@ -153,7 +142,7 @@ bool BasicLineBreaker<Counts>::walk(std::size_t limit, std::size_t& last,
   while (beyond == nullptr && p < end_) {
     const unsigned paths = kPaths.by_state[s] & kPaths.by_lead[*p];
     Progress taken{p, s, nullptr, nullptr, false};  // nothing yet
-    [[maybe_unused]] Path took = Path::kGeneralStep;
+    Path took = Path::kGeneralStep;                 // for the counts
     if (paths != 0) {
       if ((paths & kProseChunks) != 0 && p >= chunks_from && prose::prose_may_start(s, p, end_)) {
         const prose::Run run = prose::prose_chunks(avx2_, end_, p, s, window_);
@@ -163,23 +152,23 @@ bool BasicLineBreaker<Counts>::walk(std::size_t limit, std::size_t& last,
           window_end_ = run.next;
           const prose::WindowBreaks found = from_window(scan.stop);
           taken = {run.next, run.state, found.noted, found.beyond, found.mandatory};
-          if constexpr (kCounting) took = Path::kProseChunks;
+          took = Path::kProseChunks;
         }
       }
       if (taken.next == p && (paths & kLetterWords) != 0) {
         taken = letters::letter_words(scan, p, s);
-        if constexpr (kCounting) took = Path::kLetterWords;
+        took = Path::kLetterWords;
       }
       if (taken.next == p && (paths & kCjkRuns) != 0) {
         taken = cjk::cjk_run(scan, p, s);
-        if constexpr (kCounting) took = Path::kCjkRuns;
+        took = Path::kCjkRuns;
       }
     }
     if (taken.next == p) {
       taken = general_step(scan, p, s);
-      if constexpr (kCounting) took = Path::kGeneralStep;
+      took = Path::kGeneralStep;
     }
-    if constexpr (kCounting) counts_.took(took, static_cast<std::size_t>(taken.next - p));
+    counts_.took(took, static_cast<std::size_t>(taken.next - p));
     p = taken.next;
     s = taken.state;
     if (taken.noted != nullptr) noted = taken.noted;
@@ -206,8 +195,8 @@ bool BasicLineBreaker<Counts>::walk(std::size_t limit, std::size_t& last,
   return true;
 }
 
-// The library's breaker; the one that counts is instantiated by the test
-// that counts, which compiles this file again.
+// The library's breaker; the test that counts includes this file to
+// instantiate its own.
 #if defined(BRENLOW_LINE_BREAKER_COUNTS)
 template class BasicLineBreaker<BRENLOW_LINE_BREAKER_COUNTS>;
 #else

@@ -9,10 +9,6 @@
 
 namespace brenlow::unicode {
 
-namespace line_break::prose {
-struct WindowBreaks;
-}
-
 struct BreakOpportunity {
   std::size_t offset;  // where the next line would begin; never 0
   bool mandatory;      // after BK, CR, LF or NL (LB4, LB5), and at the end (LB3)
@@ -21,24 +17,12 @@ struct BreakOpportunity {
 // The paths of the breaker, for the tests that count what each took.
 enum class Path { kGeneralStep, kProseChunks, kLetterWords, kCjkRuns, kPaths };
 
-// What the library's breaker counts: nothing.
+// What the library's breaker counts: nothing. The test that counts
+// (tests/unit/path_census_test.cpp) instantiates a breaker of its own.
 struct NoCounts {
   void took(Path, std::size_t) noexcept {}
   void walked() noexcept {}
   void looked_back() noexcept {}
-};
-
-// What a test's breaker counts (instantiated only in the test that counts,
-// tests/unit/path_census_test.cpp): the bytes taken by each path of the
-// forward walk, the calls that walked forwards and those that looked back
-// from the limit instead.
-struct PathCounts {
-  std::size_t bytes[static_cast<int>(Path::kPaths)] = {};
-  std::size_t walk_calls = 0;
-  std::size_t looked_back_calls = 0;
-  void took(Path path, std::size_t taken) noexcept { bytes[static_cast<int>(path)] += taken; }
-  void walked() noexcept { ++walk_calls; }
-  void looked_back() noexcept { ++looked_back_calls; }
 };
 
 // Walks the break opportunities of well-formed UTF-8 text in one forward
@@ -75,7 +59,7 @@ class BasicLineBreaker {
   const unsigned char* const begin_;
   const unsigned char* const end_;
   const unsigned char* pos_;
-  // The rules' state before pos_ (unicode/line_break/state_table.h).
+  // The rules' state before pos_ (state_table.h).
   std::uint16_t state_ = 0;
   // The breaks of the last run of prose, before the bytes from window_from_
   // up to window_end_, are still to be given.

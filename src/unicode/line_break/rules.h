@@ -22,8 +22,8 @@ enum class NumberState : std::uint8_t {
 };
 
 enum class Decision : std::uint8_t {
-  kAllowed,
   kProhibited,
+  kAllowed,
   kMandatory,
   // PR/PO before OP: a break unless NU follows the OP (and its marks).
   kUnlessNumberFollows,

@@ -1,8 +1,7 @@
-// What the state table says about where the state is known: the states
-// some text reaches, the classes after whose code point every one of them
-// leads to the same state (the look-back starts its walks after those), and
-// the quiet states of letters and digits, worked out from the table by the
-// compiler.
+// What the state table says about where the state is known, worked out by
+// the compiler: the states some text reaches, the classes after whose code
+// point every one of them leads to the same state (the look-back starts its
+// walks after those), and the quiet states of letters and digits.
 #pragma once
 
 #include <array>
@@ -12,7 +11,7 @@
 namespace brenlow::unicode::line_break {
 
 // The states that some text leads to from the start.
-constexpr std::array<bool, kStates> reachable_states() {
+inline constexpr std::array<bool, kStates> kReachable = [] {
   std::array<bool, kStates> reached{};
   std::array<State, kStates> queue{};
   int size = 0;
@@ -28,15 +27,13 @@ constexpr std::array<bool, kStates> reachable_states() {
     }
   }
   return reached;
-}
-
-inline constexpr std::array<bool, kStates> kReachable = reachable_states();
+}();
 
 // For each class, the state after a code point of it when that is the same
 // from every reachable state, else kStartState (which no code point leads
 // to): after such a code point the breaks that follow are known without
 // looking further back.
-constexpr std::array<State, kClasses> states_after_synchronising() {
+inline constexpr std::array<State, kClasses> kSynchronised = [] {
   std::array<State, kClasses> after{};
   for (int c = 0; c < kClasses; ++c) {
     int found = -1;
@@ -50,9 +47,7 @@ constexpr std::array<State, kClasses> states_after_synchronising() {
     after[c] = same ? static_cast<State>(found) : kStartState;
   }
   return after;
-}
-
-inline constexpr std::array<State, kClasses> kSynchronised = states_after_synchronising();
+}();
 
 constexpr bool synchronises(C c) {
   return kSynchronised[static_cast<int>(c)] != kStartState;

@@ -1,9 +1,8 @@
 // The line breaker's one state and the table that moves it: for every state
 // and every class of the code point that comes next, the next state and what
 // step() finds about the position before that code point. Worked out by the
-// compiler from step(), and proven at compile time to lose nothing of what
-// step() keeps. Every path of the breaker reads the state from here and
-// leaves a state of here.
+// compiler from step() and proven to lose nothing of what it keeps; every
+// path of the breaker reads and leaves a state of this table.
 #pragma once
 
 #include <cstdint>
@@ -29,9 +28,8 @@ constexpr bool continues_number(C c) {
   return c == C::SY || c == C::IS || c == C::CL || c == C::CP || c == C::CP_WIDE;
 }
 
-// The number of the state that `s` is; fields that cannot matter any more
-// are ignored.
-constexpr int state_number(const LineBreakState& s) {
+// The state that `s` is; fields that cannot matter any more are ignored.
+constexpr State state_number(const LineBreakState& s) {
   if (!s.started) return 0;
   const bool spaced = s.before == C::SP;
   const int row =
@@ -42,7 +40,7 @@ constexpr int state_number(const LineBreakState& s) {
     if (s.before == C::RI) bit = s.odd_regional;
     if (continues_number(s.before)) bit = s.number != NumberState::kNone;
   }
-  return 1 + 2 * (2 * row + (bit ? 1 : 0)) + (s.after_zwj ? 1 : 0);
+  return static_cast<State>(1 + 2 * (2 * row + (bit ? 1 : 0)) + (s.after_zwj ? 1 : 0));
 }
 
 // The LineBreakState that state `number` stands for, with the ignored fields
@@ -76,10 +74,6 @@ constexpr LineBreakState without_ignored(LineBreakState s) {
   return s;
 }
 
-constexpr State state_of(const LineBreakState& s) {
-  return static_cast<State>(state_number(s));
-}
-
 inline constexpr State kStartState = 0;
 
 // After a code point of class `c` (not SP) with nothing else going on: the
@@ -96,7 +90,7 @@ constexpr bool plain_states_are_numbered_so() {
     s.started = true;
     s.before = s.before_spaces = static_cast<C>(c);
     s.number = next_number_state(NumberState::kNone, s.before);
-    if (state_of(s) != plain_state(static_cast<C>(c))) return false;
+    if (state_number(s) != plain_state(static_cast<C>(c))) return false;
   }
   return true;
 }
@@ -124,22 +118,18 @@ struct StateTable {
   Transition next[kClasses][kStates];
 };
 
-constexpr Transition transition_from(const LineBreakState& from, C c) {
-  LineBreakState s = from;
-  const Step found = step(s, c);
-  return static_cast<Transition>(static_cast<unsigned>(found) << kStepShift | state_of(s));
-}
-
-constexpr StateTable make_state_table() {
+inline constexpr StateTable kStateTable = [] {
   StateTable table{};
   for (int number = 0; number < kStates; ++number) {
-    for (int c = 0; c < kClasses; ++c)
-      table.next[c][number] = transition_from(state_fields(number), static_cast<C>(c));
+    for (int c = 0; c < kClasses; ++c) {
+      LineBreakState s = state_fields(number);
+      const Step found = step(s, static_cast<C>(c));
+      table.next[c][number] =
+          static_cast<Transition>(static_cast<unsigned>(found) << kStepShift | state_number(s));
+    }
   }
   return table;
-}
-
-inline constexpr StateTable kStateTable = make_state_table();
+}();
 
 constexpr Transition transition(State s, C c) noexcept {
   return kStateTable.next[static_cast<int>(c)][s];

@@ -1,7 +1,7 @@
 // The line-break rules as one step over the state before a position: step()
 // takes in one code point, asks decide() about the position before it and
 // moves the state past it. It runs only at compile time, where the state
-// table (unicode/line_break/state_table.h) is worked out from it.
+// table (state_table.h) is worked out from it.
 #pragma once
 
 #include <cstdint>
@@ -60,15 +60,16 @@ constexpr bool attaches_marks(C c) {
   return c != C::BK && c != C::CR && c != C::LF && c != C::NL && c != C::SP && c != C::ZW;
 }
 
-// What taking in one code point reveals about the position before it.
+// What taking in one code point reveals about the position before it: the
+// Decision there, by its number.
 enum class Step : std::uint8_t {
-  kNone,
-  kAllowed,    // a break
-  kMandatory,  // a mandatory break
+  kNone = static_cast<int>(Decision::kProhibited),
+  kAllowed = static_cast<int>(Decision::kAllowed),      // a break
+  kMandatory = static_cast<int>(Decision::kMandatory),  // a mandatory break
   // A break unless the code point after this one, past the marks that
   // attach to it, is NU (LB25: PR or PO before OP). The state does not
   // depend on the answer: the caller looks ahead.
-  kUnlessNumberFollows,
+  kUnlessNumberFollows = static_cast<int>(Decision::kUnlessNumberFollows),
 };
 
 // Takes in a code point of class `c`: the rules for the position before it,
@@ -82,17 +83,13 @@ constexpr Step step(LineBreakState& s, C c) {
     c = C::AL;  // LB10
   }
 
-  Decision decision;
-  if (!s.started) {
-    s.started = true;
-    decision = Decision::kProhibited;  // LB2
-  } else if (after_zwj) {
-    decision = Decision::kProhibited;  // LB8a
-  } else {
-    decision = decide({s.before, s.before == C::SP ? s.before_spaces : s.before, s.hl_before,
-                       s.odd_regional, s.number},
-                      c);
-  }
+  // LB2, LB8a, then the rules.
+  const Decision decision = !s.started || after_zwj
+                                ? Decision::kProhibited
+                                : decide({s.before, s.before == C::SP ? s.before_spaces : s.before,
+                                          s.hl_before, s.odd_regional, s.number},
+                                         c);
+  s.started = true;
 
   if (c == C::SP) {
     if (s.before != C::SP) s.before_spaces = s.before;
@@ -106,18 +103,7 @@ constexpr Step step(LineBreakState& s, C c) {
     s.before_spaces = c;
   }
   s.before = c;
-
-  switch (decision) {
-    case Decision::kAllowed:
-      return Step::kAllowed;
-    case Decision::kMandatory:
-      return Step::kMandatory;
-    case Decision::kUnlessNumberFollows:
-      return Step::kUnlessNumberFollows;
-    case Decision::kProhibited:
-      break;
-  }
-  return Step::kNone;
+  return static_cast<Step>(decision);
 }
 
 }  // namespace brenlow::unicode::line_break

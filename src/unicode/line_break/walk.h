@@ -1,7 +1,6 @@
-// What the line breaker's paths share: the text and limit of one walk
-// (unicode/line_break/scan.h), and what a path reports when it stops. A path takes the text from a
-// byte and a state, and returns where it stopped and the state there; it writes to nothing of its
-// caller's.
+// What a path of the line breaker reports when it stops. A path takes the
+// text and limit of one walk (scan.h) from a byte and a state, and returns
+// where it stopped and the state there; it writes to nothing of its caller's.
 #pragma once
 
 #include "unicode/line_break/scan.h"

@@ -123,7 +123,7 @@ describe('installed package', () => {
     assert.equal(elf.readUInt16LE(18), 0x3e); // e_machine: x86-64
   });
 
-  test('the WebAssembly modules: one import, the exports a host needs, at most 150 KB', () => {
+  test('the WebAssembly modules: one import, exactly the exports a host needs, at most 150 KB', () => {
     for (const file of WASM_FILES) {
       const bytes = fs.readFileSync(path.join(packageDir, file));
       assert.ok(bytes.length <= 150_000, `${file}: ${bytes.length} bytes`);
@@ -132,10 +132,8 @@ describe('installed package', () => {
         { module: 'env', name: 'brenlow_report', kind: 'function' },
       ]);
       const exported = WebAssembly.Module.exports(module).map((e) => `${e.name}:${e.kind}`);
-      for (const name of ['memory:memory', 'wrap:function', 'wrap_free:function',
-        'brenlow_alloc:function', 'brenlow_free:function', 'brenlow_spans:function']) {
-        assert.ok(exported.includes(name), `${file} exports ${name}`);
-      }
+      assert.deepStrictEqual(exported.sort(), ['brenlow_alloc:function', 'brenlow_free:function',
+        'memory:memory', 'wrap:function', 'wrap_free:function'], file);
     }
   });
 

@@ -1,16 +1,13 @@
 // The line breaker's state table taken over prose a chunk at a time: the
-// breaks in a chunk come from its classifier (unicode/line_break/fast/prose/classify.h),
-// and the state is worked out only where the prose ends. Written once for
-// every classifier; each instruction set's code instantiates it with its own,
-// so that nothing compiled for one set is shared with another.
-//
-// This header and classify.h are shared by files compiled for
-// different instruction sets: instantiate Chunks<> and Classifier<> over
-// Avx2Vector only in chunks_avx2.cpp, and call nothing from there
-// that another file instantiates too (the rule is written out in full in
-// that file).
+// breaks in a chunk come from its classifier (classify.h), and the state is
+// worked out only where the prose ends. A run of prose is taken once into a
+// window of break bits, which the calls for the next lines read. Written
+// once for every classifier; over Avx2Vector it is instantiated in
+// chunks_avx2.cpp alone, whose rule for AVX2 code keeps what one instruction
+// set compiles from another.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "unicode/data/unicode_data.generated.h"
@@ -18,29 +15,13 @@
 
 namespace brenlow::unicode::line_break::prose {
 
-// The line breaker's state (unicode/line_break/state_table.h).
+// The line breaker's state (state_table.h, which tables.h holds this to).
 using State = std::uint16_t;
 
 inline constexpr int kStates = 1 + 8 * kLineBreakClassCount;
 
-constexpr Bits after_bit(After after) {
-  switch (after) {
-    case After::kSpace:
-      return kAfterSpace;
-    case After::kHyphen:
-      return kAfterHyphen;
-    case After::kClose:
-      return kAfterClose;
-    case After::kLineFeed:
-      return kAfterLineFeed;
-    case After::kNothing:
-      break;
-  }
-  return 0;
-}
-
-// What the chunks need of the state table (unicode/line_break/fast/prose/tables.h
-// works it out and checks it against the table).
+// What the chunks need of the state table (tables.h works it out and
+// checks it against the table).
 struct Tables {
   struct Start {
     bool allowed = false;    // the chunks may start from this state
@@ -57,8 +38,8 @@ struct Tables {
 };
 
 // The breaks of a run of prose, worked out at once and handed out one at
-// a time: bit i of word w stands for a break before byte 64 w + i from
-// `begin`.
+// a time against each caller's limit: bit i of word w stands for a break
+// before byte 64 w + i from `begin`.
 struct Window {
   static constexpr int kWords = 32;
   static constexpr int kBytes = 64 * kWords;  // the most a window takes
@@ -66,6 +47,54 @@ struct Window {
   Bits breaks[kWords];
   Bits mandatory[kWords];  // the breaks after a line feed
 };
+
+// The index of the highest bit set in `bits` (bit i of word i / 64) in
+// [lo, hi), or -1.
+inline std::ptrdiff_t last_bit(const Bits* bits, std::size_t lo, std::size_t hi) noexcept {
+  if (lo >= hi) return -1;
+  std::size_t w = (hi - 1) / 64;
+  Bits word = bits[w] & (~Bits{0} >> (63 - (hi - 1) % 64));
+  while (word == 0) {
+    if (w == lo / 64) return -1;
+    word = bits[--w];
+  }
+  const std::size_t i = 64 * w + static_cast<std::size_t>(63 - __builtin_clzll(word));
+  return i >= lo ? static_cast<std::ptrdiff_t>(i) : -1;
+}
+
+// The index of the lowest bit set in `bits` in [lo, hi), or -1.
+inline std::ptrdiff_t first_bit(const Bits* bits, std::size_t lo, std::size_t hi) noexcept {
+  if (lo >= hi) return -1;
+  std::size_t w = lo / 64;
+  Bits word = bits[w] & (~Bits{0} << lo % 64);
+  while (word == 0) {
+    if (w == (hi - 1) / 64) return -1;
+    word = bits[++w];
+  }
+  const std::size_t i = 64 * w + static_cast<std::size_t>(__builtin_ctzll(word));
+  return i < hi ? static_cast<std::ptrdiff_t>(i) : -1;
+}
+
+struct WindowBreaks {
+  const unsigned char* noted;   // the last break before `stop`, or null
+  const unsigned char* beyond;  // the first break from `stop` on, or null
+  bool mandatory;               // ... which follows a line feed
+};
+
+// The breaks of `window` before the bytes from `from` up to `next`, the end
+// of its prose, split at `stop`, the first byte beyond the caller's limit.
+inline WindowBreaks window_breaks(const Window& window, const unsigned char* from,
+                                  const unsigned char* next, const unsigned char* stop) noexcept {
+  const auto index = [&window](const unsigned char* at) {
+    return static_cast<std::size_t>(at - window.begin);
+  };
+  const std::size_t split = stop <= from ? index(from) : stop >= next ? index(next) : index(stop);
+  const std::ptrdiff_t noted = last_bit(window.breaks, index(from), split);
+  const std::ptrdiff_t beyond = first_bit(window.breaks, split, index(next));
+  if (beyond < 0) return {noted < 0 ? nullptr : window.begin + noted, nullptr, false};
+  const bool mandatory = (window.mandatory[beyond / 64] >> (beyond % 64) & 1) != 0;
+  return {noted < 0 ? nullptr : window.begin + noted, window.begin + beyond, mandatory};
+}
 
 // Where a run of prose chunks stopped.
 struct Run {

@@ -1,6 +1,6 @@
 // The prose chunks with AVX2, 32 bytes at a time: compiled apart, for AVX2
-// alone (unicode/line_break/fast/prose/chunks_avx2.cpp), and called only on processors that
-// have it. This header itself holds no AVX2 code.
+// alone (chunks_avx2.cpp), and called only on processors that have it. This
+// header itself holds no AVX2 code.
 #pragma once
 
 #include "unicode/line_break/fast/prose/chunks.h"

@@ -1,9 +1,7 @@
 // The prose masks of one chunk and its breaks, written once over the vector
-// operations of an instruction set: `Vector` is Sse2Vector
-// (unicode/line_break/fast/prose/classify_sse2.h) or Avx2Vector
-// (unicode/line_break/fast/prose/classify_avx2.h), and each is instantiated only where its
-// instructions may run: Classifier<Avx2Vector> in chunks_avx2.cpp alone (the rule for AVX2
-// code is written there).
+// operations of an instruction set: `Vector` is Sse2Vector (classify_sse2.h)
+// or Avx2Vector (classify_avx2.h), and Classifier<Avx2Vector> is
+// instantiated in chunks_avx2.cpp alone (the rule for AVX2 code is there).
 #pragma once
 
 #include <type_traits>
@@ -124,8 +122,8 @@ struct Classifier {
             V::bits(line_feed), V::bits(before_letter), V::bits(before_quote), V::bits(percent)};
   }
 
-  // The first and the second flags of unicode/line_break/fast/prose/nibbles.h
-  // of each byte, from four table lookups by nibble.
+  // The first and the second flags of each byte (nibbles.h), from four
+  // table lookups by nibble.
   struct Flags {
     typename Vector::Bytes first;
     typename Vector::Bytes second;
@@ -170,7 +168,7 @@ struct Classifier {
   struct WantsTable {
     unsigned char by_second[16]{};
   };
-  static constexpr WantsTable make_wants_table() {
+  static constexpr WantsTable kWants = [] {
     WantsTable t;
     for (int second = 0; second < 16; ++second) {
       if ((second & kHyphenFlags) != 0) {
@@ -180,8 +178,7 @@ struct Classifier {
       }
     }
     return t;
-  }
-  static constexpr WantsTable kWants = make_wants_table();
+  }();
   static_assert(((kHyphenFlags | kCloseFlags) & ~0x0F) == 0);
 
   static ChunkBreaks breaks_by_wants(const unsigned char* p, WantsCarry& carry) noexcept {
@@ -209,27 +206,25 @@ struct Classifier {
     return {prose, breaks | after_line_feed, after_line_feed};
   }
 
-  // The same masks from the flags of unicode/line_break/fast/prose/nibbles.h:
-  // four table lookups by nibble, then a shift or a test for each kind.
+  // The same masks from the flags of nibbles.h: four table lookups by
+  // nibble, then a shift or a test for each kind.
   // (The chunks take their breaks from breaks_by_wants(); these masks are
   // what the tests hold it to.)
   static Masks ascii_by_nibbles(typename Vector::Bytes v) noexcept {
     using V = Vector;
     const Flags f = flags_of(v);
-    const auto first = f.first;
-    const auto second = f.second;
     // Flags tested for any.
     const auto any = [](typename V::Bytes flags, int mask) {
       return ~V::bits(V::equal(V::both(flags, V::all(mask)), V::all(0)));
     };
     return {prose_of(f),
-            flag(first, kSpaceFlag),
-            any(second, kHyphenFlags) & kAll,
-            any(second, kCloseFlags) & kAll,
-            flag(first, kLineFeedFlag),
-            any(first, kLetterFlags) & kAll,
-            V::bits(first),
-            flag(first, kPercentFlag)};
+            flag(f.first, kSpaceFlag),
+            any(f.second, kHyphenFlags) & kAll,
+            any(f.second, kCloseFlags) & kAll,
+            flag(f.first, kLineFeedFlag),
+            any(f.first, kLetterFlags) & kAll,
+            V::bits(f.first),
+            flag(f.first, kPercentFlag)};
   }
 
   // The prose sequences of more than one byte: the first bytes of curly
@@ -244,13 +239,12 @@ struct Classifier {
 
   static Sequences sequences_in(typename Vector::Bytes v) noexcept {
     using V = Vector;
-    constexpr Bits kFirstBytes = (Bits{1} << kWidth) - 1;
     // 80..BF are the signed bytes below C0.
     const Bits continuation = V::bits(V::greater(V::all(0xC0), v));
     const Bits quotes = start_bits<kCurlyQuotes, V>(v);
     // A two-byte letter needs its second byte in the chunk.
-    const Bits two_bytes = start_bits<kLetterLeads, V>(v) & kFirstBytes >> 1;
-    const Bits extended = start_bits<kExtendedLetters, V>(v) & kFirstBytes >> 2;
+    const Bits two_bytes = start_bits<kLetterLeads, V>(v) & kAll >> 1;
+    const Bits extended = start_bits<kExtendedLetters, V>(v) & kAll >> 2;
     return {quotes, two_bytes | extended, continuation};
   }
 };

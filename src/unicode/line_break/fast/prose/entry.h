@@ -1,6 +1,5 @@
-// The path for prose (unicode/line_break/fast/prose/kinds.h) 16 or 32 bytes at
-// a time: SSE2 (or SIMD128 in the wasm32 build), or AVX2 when the processor
-// has it.
+// The path for prose (kinds.h) 16 or 32 bytes at a time: SSE2 (or SIMD128 in
+// the wasm32 build), or AVX2 when the processor has it.
 #pragma once
 
 #include <bit>
@@ -48,23 +47,17 @@ constexpr bool prose_chunks_may_start_at(unsigned char lead) {
   return lead < 0x80 || kTable<kLetterLeads>[lead] || lead == 0xE1;
 }
 
-// Whether the prose chunks may start from state `s` at `p`.
 #if defined(BRENLOW_HAS_VECTOR128)
+// Whether the prose chunks may start from state `s` at `p`.
 inline bool prose_may_start(State s, const unsigned char* p, const unsigned char* end) noexcept {
   return kProse.start[s].allowed && end - p >= Sse2Classifier::kWidth;
 }
-#else
-inline bool prose_may_start(State, const unsigned char*, const unsigned char*) noexcept {
-  return false;
-}
-#endif
 
-#if defined(BRENLOW_HAS_VECTOR128)
-// Entered at an ASCII byte or a letter's first byte when prose_may_start().
-// Takes the prose from `p` as Chunks::fill() says, with AVX2 when the
-// processor has it and a whole AVX2 chunk remains, writing its breaks into
-// `window`, and leaves the state after the last byte taken; or takes
-// nothing when the prose there is short.
+// Entered where the entry conditions hold and prose_may_start(). Takes the
+// prose from `p` as Chunks::fill() says, with AVX2 when the processor has it
+// and a whole AVX2 chunk remains, writing its breaks into `window`, and
+// leaves the state after the last byte taken; or takes nothing when the
+// prose there is short.
 inline Run prose_chunks([[maybe_unused]] bool avx2, const unsigned char* end,
                         const unsigned char* p, State s, Window& window) noexcept {
   if (const unsigned char* const high = not_prose_at(p); high != nullptr) return {p, s, high + 1};
@@ -74,7 +67,10 @@ inline Run prose_chunks([[maybe_unused]] bool avx2, const unsigned char* end,
   return Chunks<Sse2Classifier>::fill(p, end, s, kProse, window);
 }
 #else
-// Without 16-byte vectors prose_may_start() is always false.
+// Without 16-byte vectors there are no chunks.
+inline bool prose_may_start(State, const unsigned char*, const unsigned char*) noexcept {
+  return false;
+}
 inline Run prose_chunks(bool, const unsigned char* end, const unsigned char* p, State s,
                         Window&) noexcept {
   return {p, s, end};

@@ -1,11 +1,10 @@
 // Prose: letters, spaces, the common ASCII punctuation and the curly quotes,
 // the bytes that make up most of English text, and the letters of two or
-// three bytes of Latin with diacritics, Greek, Cyrillic and Armenian (the
-// sets of more than one byte are in unicode/line_break/byte_sets.h). Among them the line-break
-// rules reduce to what the byte before a position allows after it and what
-// the byte after it allows before it, so the breaks in a chunk of 16 or 32
-// bytes come out of a few bit masks instead of a walk byte by byte
-// (unicode/line_break/fast/prose/chunks.h).
+// three bytes of Latin with diacritics, Greek, Cyrillic and Armenian (their
+// sets in byte_sets.h). Among them the line-break rules reduce to what the
+// byte before a position allows after it and what the byte after it allows
+// before it, so the breaks in a chunk of 16 or 32 bytes come out of a few bit
+// masks instead of a walk byte by byte (chunks.h).
 #pragma once
 
 #include <cstdint>
@@ -69,13 +68,10 @@ constexpr Kind kind(unsigned char byte) {
   }
 }
 
-// The letters of more than one byte, class AL like the ASCII letters
-// (kLetterLeads and kExtendedLetters), and the curly quotes, class QU
-// (kCurlyQuotes), in unicode/line_break/byte_sets.h: within a chunk
-// a letter's first byte is taken as 'a' and a quote's as '"', and their
-// other bytes allow no break before or after them; a sequence is prose only
-// when all its bytes are in the chunk.
-// The kind of a byte after the first of a letter or a curly quote.
+// Within a chunk the first byte of a letter of more bytes (kLetterLeads,
+// kExtendedLetters: AL) is taken as 'a', of a curly quote (kCurlyQuotes: QU)
+// as '"', and a sequence is prose only when all its bytes are in the chunk.
+// Its other bytes are of this kind: no break before or after them.
 inline constexpr Kind kInsideSequence{true, After::kNothing, Before::kNever};
 
 // Whether the rules allow a break between a byte that allows `after` after
@@ -112,11 +108,14 @@ struct Masks {
 };
 
 // What the code point before a chunk allows after it, one bit per kind of
-// After but kNothing.
-inline constexpr Bits kAfterSpace = 1;
-inline constexpr Bits kAfterHyphen = 2;
-inline constexpr Bits kAfterClose = 4;
-inline constexpr Bits kAfterLineFeed = 8;
+// After but kNothing, in their order.
+constexpr Bits after_bit(After after) {
+  return after == After::kNothing ? 0 : Bits{1} << (static_cast<int>(after) - 1);
+}
+inline constexpr Bits kAfterSpace = after_bit(After::kSpace);
+inline constexpr Bits kAfterHyphen = after_bit(After::kHyphen);
+inline constexpr Bits kAfterClose = after_bit(After::kClose);
+inline constexpr Bits kAfterLineFeed = after_bit(After::kLineFeed);
 
 // The breaks of one chunk, bit i for a break before byte i, before the
 // chunk's prose length is applied.

@@ -1,11 +1,11 @@
-// The kinds of the ASCII prose bytes (unicode/line_break/fast/prose/kinds.h)
-// as flags that two table lookups give together, one by a byte's low nibble
-// and one by its high nibble (a flag is set when both lookups set it), so
-// that a processor with a byte shuffle classifies a chunk with a handful of
-// lookups instead of a compare per byte value. Each flag stands for a
-// rectangle of the byte table (rows by high nibble, columns by low nibble)
-// that holds only prose bytes; a byte is prose when any flag is set. The
-// compiler checks the flags against kind() for every byte.
+// The kinds of the ASCII prose bytes (kinds.h) as flags that two table
+// lookups give together, one by a byte's low nibble and one by its high
+// nibble (a flag is set when both lookups set it), so that a processor with a
+// byte shuffle classifies a chunk with a handful of lookups instead of a
+// compare per byte value. Each flag stands for a rectangle of the byte table
+// (rows by high nibble, columns by low nibble) that holds only prose bytes; a
+// byte is prose when any flag is set. The compiler checks the flags against
+// kind() for every byte.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +27,7 @@ constexpr std::uint16_t nibble(int n) {
   return static_cast<std::uint16_t>(1u << n);
 }
 
-// Two sets of eight flags. The first: letters (4 rectangles), the space,
+// Two sets of up to eight flags. The first: letters (4 rectangles), the space,
 // the line feed, '%', and the quotes with '-'.
 inline constexpr int kLetterFlags = 0x0F;
 inline constexpr int kSpaceFlag = 4;
@@ -48,15 +48,11 @@ inline constexpr Rectangle kFirstFlags[8] = {
 // closing mark does.
 inline constexpr int kHyphenFlags = 0x03;
 inline constexpr int kCloseFlags = 0x0C;
-inline constexpr Rectangle kSecondFlags[8] = {
+inline constexpr Rectangle kSecondFlags[] = {
     {nibble(2), nibble(0x1) | nibble(0xD) | nibble(0xF)},                // ! - /
     {nibble(3), nibble(0xF)},                                            // ?
     {nibble(2), nibble(0x5) | nibble(0x9) | nibble(0xC) | nibble(0xE)},  // % ) , .
     {nibble(3), nibble(0xA) | nibble(0xB)},                              // : ;
-    {},
-    {},
-    {},
-    {},
 };
 
 // The lookup tables of one set of flags, by low and by high nibble; the
@@ -66,9 +62,10 @@ struct NibbleTables {
   unsigned char high[16]{};
 };
 
-constexpr NibbleTables make_nibble_tables(const Rectangle (&flags)[8]) {
+template <int N>
+constexpr NibbleTables make_nibble_tables(const Rectangle (&flags)[N]) {
   NibbleTables tables;
-  for (int flag = 0; flag < 8; ++flag) {
+  for (int flag = 0; flag < N; ++flag) {
     for (int n = 0; n < 16; ++n) {
       if ((flags[flag].columns >> n & 1) != 0)
         tables.low[n] |= static_cast<unsigned char>(1 << flag);

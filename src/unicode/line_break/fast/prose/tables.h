@@ -1,7 +1,6 @@
 // What the prose chunks need of the line breaker's state table, worked out
 // from it by the compiler, and the proof that the chunks, which decide breaks
-// from the bytes' kinds alone (unicode/line_break/fast/prose/kinds.h), give
-// what the table gives.
+// from the bytes' kinds alone (kinds.h), give what the table gives.
 #pragma once
 
 #include <type_traits>
@@ -42,11 +41,7 @@ constexpr Tables::Start prose_start(C before) {
   }
 }
 
-constexpr C ascii_class(unsigned char byte) {
-  return kAsciiLineBreakClasses[byte];
-}
-
-constexpr Tables make_prose_tables() {
+inline constexpr Tables kProse = [] {
   Tables tables;
   for (int number = 0; number < kStates; ++number) {
     const LineBreakState s = state_fields(number);
@@ -61,14 +56,11 @@ constexpr Tables make_prose_tables() {
     }
   }
   for (int byte = 0; byte < 128; ++byte) {
-    tables.after[byte] =
-        next_state(transition(plain_state(C::AL), ascii_class(static_cast<unsigned char>(byte))));
+    tables.after[byte] = next_state(transition(plain_state(C::AL), kAsciiLineBreakClasses[byte]));
     tables.after_then_space[byte] = next_state(transition(tables.after[byte], C::SP));
   }
   return tables;
-}
-
-inline constexpr Tables kProse = make_prose_tables();
+}();
 
 constexpr After after_of(std::uint8_t bits) {
   for (const After after : {After::kSpace, After::kHyphen, After::kClose, After::kLineFeed}) {
@@ -90,7 +82,7 @@ constexpr bool prose_agrees_with_state_table() {
     for (int byte = 0; byte < 128; ++byte) {
       const Kind kind = prose::kind(static_cast<unsigned char>(byte));
       if (!kind.prose) continue;
-      const Transition t = transition(state, ascii_class(static_cast<unsigned char>(byte)));
+      const Transition t = transition(state, kAsciiLineBreakClasses[byte]);
       const Step found = step_of(t);
       if (found == Step::kUnlessNumberFollows) return false;
       if ((found != Step::kNone) != breaks(after_of(from.after), kind.before)) return false;
@@ -114,14 +106,11 @@ constexpr bool prose_agrees_with_state_table() {
 static_assert(prose_agrees_with_state_table());
 
 // The sequences of more than one byte are proven with the byte that stands
-// for them: a letter (every code point of the letter leads is AL) as 'a',
-// a curly quote (QU) as '"'; their other bytes neither break nor allow a
+// for them, a letter as 'a' and a curly quote as '"' (byte_claims.cpp holds
+// them to those bytes' classes); their other bytes neither break nor allow a
 // break after them.
-constexpr bool same_kind(const Kind& a, const Kind& b) {
-  return a.prose == b.prose && a.after == b.after && a.before == b.before;
-}
-static_assert(ascii_class('a') == C::AL && ascii_class('"') == C::QU);
-static_assert(same_kind(kind('a'), {true, After::kNothing, Before::kLetter}));
+static_assert(kind('a').prose && kind('a').after == After::kNothing &&
+              kind('a').before == Before::kLetter);
 static_assert(!breaks(After::kNothing, kInsideSequence.before) &&
               kInsideSequence.after == After::kNothing);
 
