@@ -106,7 +106,7 @@ template <class Counts>
   const Scan scan{begin_, end_, begin_ + limit + 1};  // limit < the text's size
   // What the prose window still holds lies before pos_, within the limit.
   const prose::WindowBreaks left = from_window(scan.stop);
-  const LookedBack taken = line_break::look_back(scan, pos_, state_);
+  const Progress taken = line_break::look_back(scan, pos_, state_);
   pos_ = taken.next;
   state_ = taken.state;
   look_back_from_ = static_cast<std::size_t>(pos_ - begin_) + kLookBackAhead[state_];

@@ -174,21 +174,12 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
   return resolved(step_of(t), top + at_top.length, end) != Step::kNone ? top : nullptr;
 }
 
-// What a look-back found: the breaker's next position and state, the last
-// break within the limit (or null) and the first beyond it.
-struct LookedBack {
-  const unsigned char* next;
-  State state;
-  const unsigned char* noted;
-  const unsigned char* beyond;  // null: none before the end
-  bool mandatory;
-};
-
 // Looks back from the limit, `scan.stop - 1` (before the text's end), to
 // where the state is known, no further than `known`, where it is
-// `known_state`, and walks forwards from there past the limit.
-[[gnu::always_inline]] inline LookedBack look_back(const Scan& scan, const unsigned char* known,
-                                                   State known_state) noexcept {
+// `known_state`, and walks forwards from there past the limit, as a path
+// does (walk.h).
+[[gnu::always_inline]] inline Progress look_back(const Scan& scan, const unsigned char* known,
+                                                 State known_state) noexcept {
   const unsigned char* const end = scan.end;
   // Near the known position (lines of up to a few hundred bytes) without a
   // branch a byte; further on the branches, whose guesses let the processor
