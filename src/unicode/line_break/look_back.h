@@ -83,6 +83,13 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
   return found;
 }
 
+// Whether state `s` gives a break before the code point `at`, at `p`.
+[[gnu::always_inline]] inline bool breaks_before(State s, const ClassAt& at, const unsigned char* p,
+                                                 const unsigned char* end) noexcept {
+  const Step found = step_of(transition(s, at.c));
+  return found != Step::kNone && resolved(found, p + at.length, end) != Step::kNone;
+}
+
 // The last break at or before the code point at `top`, which starts a
 // synchronising code point whose own break is not yet decided, looking back
 // no further than `known`, where the state is `known_state`; or null. Where
@@ -135,11 +142,7 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
       }
       if (after != kStartState) {
         const Transition spaced = transition(after, C::SP);
-        const Transition t = transition(next_state(spaced), at_top.c);
-        if (step_of(t) != Step::kNone &&
-            resolved(step_of(t), top + at_top.length, end) != Step::kNone) {
-          return top;
-        }
+        if (breaks_before(next_state(spaced), at_top, top, end)) return top;
         // Before the space, only after a hard break (LB7).
         if (step_of(spaced) != Step::kNone) return top - 1;
         top = q;
@@ -161,11 +164,7 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
       at_top = line_break_class_at(top);
       continue;
     }
-    const Transition t = transition(after, at_top.c);
-    if (step_of(t) != Step::kNone &&
-        resolved(step_of(t), top + at_top.length, end) != Step::kNone) {
-      return top;
-    }
+    if (breaks_before(after, at_top, top, end)) return top;
     top = q;
     at_top = before;
   }
@@ -175,9 +174,8 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
 }
 
 // Looks back from the limit, `scan.stop - 1` (before the text's end), to
-// where the state is known, no further than `known`, where it is
-// `known_state`, and walks forwards from there past the limit, as a path
-// does (walk.h).
+// where the state is known, no further than `known` (in `known_state`), and
+// walks forwards from there past the limit.
 [[gnu::always_inline]] inline Progress look_back(const Scan& scan, const unsigned char* known,
                                                  State known_state) noexcept {
   const unsigned char* const end = scan.end;
