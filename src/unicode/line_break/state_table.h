@@ -83,6 +83,11 @@ constexpr State plain_state(C c) {
   return static_cast<State>(1 + 4 * static_cast<int>(c));
 }
 
+// The class of the plain state `s`, undoing plain_state().
+constexpr C plain_class(State s) {
+  return static_cast<C>((s - 1) / 4);
+}
+
 constexpr bool plain_states_are_numbered_so() {
   for (int c = 0; c < kClasses; ++c) {
     if (static_cast<C>(c) == C::SP) continue;
@@ -90,7 +95,9 @@ constexpr bool plain_states_are_numbered_so() {
     s.started = true;
     s.before = s.before_spaces = static_cast<C>(c);
     s.number = next_number_state(NumberState::kNone, s.before);
-    if (state_number(s) != plain_state(static_cast<C>(c))) return false;
+    if (state_number(s) != plain_state(s.before) || plain_class(state_number(s)) != s.before) {
+      return false;
+    }
   }
   return true;
 }

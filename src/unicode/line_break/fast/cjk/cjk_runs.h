@@ -113,23 +113,6 @@ constexpr bool cjk_run_may_start_at(unsigned char lead) {
   return (lead >= 0xE0 && lead < 0xF0) || (lead < 0x80 && in_cjk_run(kAsciiLineBreakClasses[lead]));
 }
 
-// The class of the plain state `s`, undoing plain_state().
-constexpr C plain_class(State s) {
-  return static_cast<C>((s - 1) / 4);
-}
-
-constexpr bool plain_class_undoes_plain_state() {
-  for (int c = 0; c < kClasses; ++c) {
-    if (static_cast<C>(c) != C::SP &&
-        plain_class(plain_state(static_cast<C>(c))) != static_cast<C>(c)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-static_assert(plain_class_undoes_plain_state());
-
 // The ASCII bytes the runs take before another code point of three bytes:
 // enough for the short words and signs of the ASCII among CJK text ("%s",
 // "GTK"), while longer Latin text goes back to the paths for it.
