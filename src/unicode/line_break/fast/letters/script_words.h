@@ -12,7 +12,7 @@
 #include "support/simd/vector128.h"
 #include "support/utf8.h"
 #include "unicode/line_break/byte_sets.h"
-#include "unicode/line_break/scan.h"
+#include "unicode/line_break/walk.h"
 
 namespace brenlow::unicode::line_break::letters {
 
