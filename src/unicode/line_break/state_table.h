@@ -145,7 +145,8 @@ constexpr Transition transition(State s, C c) noexcept {
 // The table loses nothing: from every LineBreakState that a state stands
 // for (the fields it ignores set either way), step() finds what the table
 // gives, and reaches a LineBreakState that the next state stands for. So
-// from the start of any text the table follows step() exactly.
+// from the start of any text the table follows step() exactly, and no code
+// point leads back to the start.
 constexpr bool table_follows_step() {
   for (int number = 0; number < kStates; ++number) {
     for (const bool hl : {false, true}) {
@@ -165,6 +166,7 @@ constexpr bool table_follows_step() {
           const Transition t = kStateTable.next[c][number];
           if (found != step_of(t)) return false;
           if (without_ignored(s) != state_fields(next_state(t))) return false;
+          if (next_state(t) == kStartState) return false;
         }
       }
     }
