@@ -195,8 +195,7 @@ bool BasicLineBreaker<Counts>::walk(std::size_t limit, std::size_t& last,
   return true;
 }
 
-// The library's breaker; the test that counts includes this file to
-// instantiate its own.
+// The library's breaker, or the counting test's (line_breaker.h).
 #if defined(BRENLOW_LINE_BREAKER_COUNTS)
 template class BasicLineBreaker<BRENLOW_LINE_BREAKER_COUNTS>;
 #else

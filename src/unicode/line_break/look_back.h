@@ -16,18 +16,18 @@
 
 namespace brenlow::unicode::line_break {
 
-// The class of such a letter or digit, by its first or last byte.
+// The class of a quiet ASCII letter or digit or of a two-byte letter
+// (word_letters_start()), by its first byte.
 constexpr C word_letter_class(unsigned char byte) noexcept {
   return byte < 0x80 ? kAsciiLineBreakClasses[byte] : C::AL;
 }
 
 // The start of the Devanagari word that holds the letter or mark at `q` (a
-// code point boundary before the text's end), when that is a letter that
-// may start a word no further back than `floor`; else null. `q` must
-// have three bytes before the text's end. After that
-// letter the state is the plain state of AL, and the word's letters and
-// marks keep it (byte_claims.cpp): a Devanagari word often ends in a
-// mark, which alone settles nothing.
+// code point boundary three bytes or more before the text's end), when that
+// is a letter that may start a word no further back than `floor`; else
+// null. After that letter the state is the plain state of AL, and the
+// word's letters and marks keep it (byte_claims.cpp): a Devanagari word
+// often ends in a mark, which alone settles nothing.
 inline const unsigned char* devanagari_word_start(const unsigned char* q,
                                                   const unsigned char* floor) noexcept {
   if (!is_letter<Devanagari>(q)) return nullptr;
