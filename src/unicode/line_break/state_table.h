@@ -104,6 +104,12 @@ constexpr bool plain_states_are_numbered_so() {
 
 static_assert(plain_states_are_numbered_so());
 
+// A class as one bit of a set of classes.
+constexpr std::uint64_t class_bit(C c) {
+  return std::uint64_t{1} << static_cast<int>(c);
+}
+static_assert(kClasses <= 64);
+
 // A transition: the next state, and the Step above it.
 using Transition = std::uint16_t;
 inline constexpr int kStepShift = 14;
