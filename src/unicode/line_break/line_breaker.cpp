@@ -106,7 +106,7 @@ template <class Counts>
   const Scan scan{begin_, end_, begin_ + limit + 1};  // limit < the text's size
   // What the prose window still holds lies before pos_, within the limit.
   const prose::WindowBreaks left = from_window(scan.stop);
-  const LookedBack taken = line_break::look_back(scan, pos_, state_);
+  const Progress taken = line_break::look_back(scan, pos_, state_);
   pos_ = taken.next;
   state_ = taken.state;
   look_back_from_ = static_cast<std::size_t>(pos_ - begin_) + kLookBackAhead[state_];
@@ -195,8 +195,7 @@ bool BasicLineBreaker<Counts>::walk(std::size_t limit, std::size_t& last,
   return true;
 }
 
-// The library's breaker; the test that counts includes this file to
-// instantiate its own.
+// The library's breaker, or the counting test's (line_breaker.h).
 #if defined(BRENLOW_LINE_BREAKER_COUNTS)
 template class BasicLineBreaker<BRENLOW_LINE_BREAKER_COUNTS>;
 #else

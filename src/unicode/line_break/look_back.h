@@ -16,18 +16,18 @@
 
 namespace brenlow::unicode::line_break {
 
-// The class of such a letter or digit, by its first or last byte.
+// The class of a quiet ASCII letter or digit or of a two-byte letter
+// (word_letters_start()), by its first byte.
 constexpr C word_letter_class(unsigned char byte) noexcept {
   return byte < 0x80 ? kAsciiLineBreakClasses[byte] : C::AL;
 }
 
 // The start of the Devanagari word that holds the letter or mark at `q` (a
-// code point boundary before the text's end), when that is a letter that
-// may start a word no further back than `floor`; else null. `q` must
-// have three bytes before the text's end. After that
-// letter the state is the plain state of AL, and the word's letters and
-// marks keep it (byte_claims.cpp): a Devanagari word often ends in a
-// mark, which alone settles nothing.
+// code point boundary three bytes or more before the text's end), when that
+// is a letter that may start a word no further back than `floor`; else
+// null. After that letter the state is the plain state of AL, and the
+// word's letters and marks keep it (byte_claims.cpp): a Devanagari word
+// often ends in a mark, which alone settles nothing.
 inline const unsigned char* devanagari_word_start(const unsigned char* q,
                                                   const unsigned char* floor) noexcept {
   if (!is_letter<Devanagari>(q)) return nullptr;
@@ -83,6 +83,13 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
   return found;
 }
 
+// Whether state `s` gives a break before the code point `at`, at `p`.
+[[gnu::always_inline]] inline bool breaks_before(State s, const ClassAt& at, const unsigned char* p,
+                                                 const unsigned char* end) noexcept {
+  const Step found = step_of(transition(s, at.c));
+  return found != Step::kNone && resolved(found, p + at.length, end) != Step::kNone;
+}
+
 // The last break at or before the code point at `top`, which starts a
 // synchronising code point whose own break is not yet decided, looking back
 // no further than `known`, where the state is `known_state`; or null. Where
@@ -135,11 +142,7 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
       }
       if (after != kStartState) {
         const Transition spaced = transition(after, C::SP);
-        const Transition t = transition(next_state(spaced), at_top.c);
-        if (step_of(t) != Step::kNone &&
-            resolved(step_of(t), top + at_top.length, end) != Step::kNone) {
-          return top;
-        }
+        if (breaks_before(next_state(spaced), at_top, top, end)) return top;
         // Before the space, only after a hard break (LB7).
         if (step_of(spaced) != Step::kNone) return top - 1;
         top = q;
@@ -161,11 +164,7 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
       at_top = line_break_class_at(top);
       continue;
     }
-    const Transition t = transition(after, at_top.c);
-    if (step_of(t) != Step::kNone &&
-        resolved(step_of(t), top + at_top.length, end) != Step::kNone) {
-      return top;
-    }
+    if (breaks_before(after, at_top, top, end)) return top;
     top = q;
     at_top = before;
   }
@@ -174,21 +173,11 @@ inline const unsigned char* last_break_up_to(const KnownState& at, const unsigne
   return resolved(step_of(t), top + at_top.length, end) != Step::kNone ? top : nullptr;
 }
 
-// What a look-back found: the breaker's next position and state, the last
-// break within the limit (or null) and the first beyond it.
-struct LookedBack {
-  const unsigned char* next;
-  State state;
-  const unsigned char* noted;
-  const unsigned char* beyond;  // null: none before the end
-  bool mandatory;
-};
-
 // Looks back from the limit, `scan.stop - 1` (before the text's end), to
-// where the state is known, no further than `known`, where it is
-// `known_state`, and walks forwards from there past the limit.
-[[gnu::always_inline]] inline LookedBack look_back(const Scan& scan, const unsigned char* known,
-                                                   State known_state) noexcept {
+// where the state is known, no further than `known` (in `known_state`), and
+// walks forwards from there past the limit.
+[[gnu::always_inline]] inline Progress look_back(const Scan& scan, const unsigned char* known,
+                                                 State known_state) noexcept {
   const unsigned char* const end = scan.end;
   // Near the known position (lines of up to a few hundred bytes) without a
   // branch a byte; further on the branches, whose guesses let the processor

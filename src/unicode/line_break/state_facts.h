@@ -31,8 +31,8 @@ inline constexpr std::array<bool, kStates> kReachable = [] {
 
 // For each class, the state after a code point of it when that is the same
 // from every reachable state, else kStartState (which no code point leads
-// to): after such a code point the breaks that follow are known without
-// looking further back.
+// to, table_follows_step()): after such a code point the breaks that follow
+// are known without looking further back.
 inline constexpr std::array<State, kClasses> kSynchronised = [] {
   std::array<State, kClasses> after{};
   for (int c = 0; c < kClasses; ++c) {
@@ -53,19 +53,6 @@ constexpr bool synchronises(C c) {
   return kSynchronised[static_cast<int>(c)] != kStartState;
 }
 
-constexpr bool no_code_point_leads_to_the_start() {
-  for (int s = 0; s < kStates; ++s) {
-    for (int c = 0; c < kClasses; ++c) {
-      if (next_state(transition(static_cast<State>(s), static_cast<C>(c))) == kStartState) {
-        return false;
-      }
-    }
-  }
-  return true;
-}
-
-static_assert(no_code_point_leads_to_the_start(),
-              "kStartState no longer marks 'not synchronising'");
 // What makes the look-back short on real text: letters, ideographs, kana,
 // Hangul syllables and digits settle the state, and a space alone does not
 // (the class before the spaces still matters to LB14-LB17).

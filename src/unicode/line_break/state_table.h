@@ -83,6 +83,11 @@ constexpr State plain_state(C c) {
   return static_cast<State>(1 + 4 * static_cast<int>(c));
 }
 
+// The class of the plain state `s`, undoing plain_state().
+constexpr C plain_class(State s) {
+  return static_cast<C>((s - 1) / 4);
+}
+
 constexpr bool plain_states_are_numbered_so() {
   for (int c = 0; c < kClasses; ++c) {
     if (static_cast<C>(c) == C::SP) continue;
@@ -90,12 +95,20 @@ constexpr bool plain_states_are_numbered_so() {
     s.started = true;
     s.before = s.before_spaces = static_cast<C>(c);
     s.number = next_number_state(NumberState::kNone, s.before);
-    if (state_number(s) != plain_state(static_cast<C>(c))) return false;
+    if (state_number(s) != plain_state(s.before) || plain_class(state_number(s)) != s.before) {
+      return false;
+    }
   }
   return true;
 }
 
 static_assert(plain_states_are_numbered_so());
+
+// A class as one bit of a set of classes.
+constexpr std::uint64_t class_bit(C c) {
+  return std::uint64_t{1} << static_cast<int>(c);
+}
+static_assert(kClasses <= 64);
 
 // A transition: the next state, and the Step above it.
 using Transition = std::uint16_t;
@@ -138,7 +151,8 @@ constexpr Transition transition(State s, C c) noexcept {
 // The table loses nothing: from every LineBreakState that a state stands
 // for (the fields it ignores set either way), step() finds what the table
 // gives, and reaches a LineBreakState that the next state stands for. So
-// from the start of any text the table follows step() exactly.
+// from the start of any text the table follows step() exactly, and no code
+// point leads back to the start.
 constexpr bool table_follows_step() {
   for (int number = 0; number < kStates; ++number) {
     for (const bool hl : {false, true}) {
@@ -158,6 +172,7 @@ constexpr bool table_follows_step() {
           const Transition t = kStateTable.next[c][number];
           if (found != step_of(t)) return false;
           if (without_ignored(s) != state_fields(next_state(t))) return false;
+          if (next_state(t) == kStartState) return false;
         }
       }
     }

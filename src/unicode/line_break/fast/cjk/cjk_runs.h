@@ -21,14 +21,11 @@ inline constexpr C kCjkTextClasses[] = {C::ID, C::NS,      C::H2,      C::H3, C:
                                         C::CL, C::CP_WIDE, C::OP_WIDE, C::EX};
 
 constexpr std::uint64_t kCjkRunClasses = [] {
-  std::uint64_t classes = 0;
+  std::uint64_t classes = class_bit(C::AL) | class_bit(C::PO) | class_bit(C::LF);
   for (const C c : kCjkTextClasses)
-    classes |= std::uint64_t{1} << static_cast<int>(c);
-  for (const C c : {C::AL, C::PO, C::LF})
-    classes |= std::uint64_t{1} << static_cast<int>(c);
+    classes |= class_bit(c);
   return classes;
 }();
-static_assert(kClasses <= 64);
 
 constexpr bool in_cjk_run(C c) {
   return (kCjkRunClasses >> static_cast<int>(c) & 1) != 0;
@@ -66,7 +63,7 @@ constexpr CjkBreaks make_cjk_breaks() {
     for (int b = 0; b < kClasses; ++b) {
       const auto c = static_cast<C>(b);
       if (!in_cjk_run(c)) continue;
-      const std::uint64_t bit = std::uint64_t{1} << b;
+      const std::uint64_t bit = class_bit(c);
       if (takes(from, c, static_cast<C>(a) == C::LF)) {
         breaks.takes[a] |= bit;
         if (step_of(transition(from, c)) != Step::kNone) breaks.before[a] |= bit;
@@ -89,7 +86,7 @@ inline constexpr CjkBreaks kCjkBreaks = make_cjk_breaks();
 constexpr bool cjk_runs_take_their_pairs() {
   for (const C a : kCjkTextClasses) {
     for (const C b : kCjkTextClasses) {
-      const std::uint64_t bit = std::uint64_t{1} << static_cast<int>(b);
+      const std::uint64_t bit = class_bit(b);
       if ((kCjkBreaks.takes[static_cast<int>(a)] & bit) == 0) return false;
       if ((kCjkBreaks.takes_after_space[static_cast<int>(a)] & bit) == 0) return false;
     }
@@ -112,23 +109,6 @@ constexpr bool is_cjk_run_state(State s) {
 constexpr bool cjk_run_may_start_at(unsigned char lead) {
   return (lead >= 0xE0 && lead < 0xF0) || (lead < 0x80 && in_cjk_run(kAsciiLineBreakClasses[lead]));
 }
-
-// The class of the plain state `s`, undoing plain_state().
-constexpr C plain_class(State s) {
-  return static_cast<C>((s - 1) / 4);
-}
-
-constexpr bool plain_class_undoes_plain_state() {
-  for (int c = 0; c < kClasses; ++c) {
-    if (static_cast<C>(c) != C::SP &&
-        plain_class(plain_state(static_cast<C>(c))) != static_cast<C>(c)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-static_assert(plain_class_undoes_plain_state());
 
 // The ASCII bytes the runs take before another code point of three bytes:
 // enough for the short words and signs of the ASCII among CJK text ("%s",

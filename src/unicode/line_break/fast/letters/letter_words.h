@@ -27,11 +27,8 @@ constexpr bool letter_words_may_start_at(unsigned char lead) {
   return (lead >= 0x80 && lead < 0xF0) || lead == ' ' || kTable<kAsciiLetters>[lead];
 }
 
-constexpr std::uint64_t bit(C c) {
-  return std::uint64_t{1} << static_cast<int>(c);
-}
-inline constexpr std::uint64_t kWordClasses = bit(C::AL) | bit(C::HL) | bit(C::CM);
-static_assert(kClasses <= 64);
+inline constexpr std::uint64_t kWordClasses =
+    class_bit(C::AL) | class_bit(C::HL) | class_bit(C::CM);
 
 // What the loop below takes for granted: from the plain state of a letter,
 // a letter or a mark gives no break and the plain state of the last letter;

@@ -12,7 +12,7 @@
 #include "support/simd/vector128.h"
 #include "support/utf8.h"
 #include "unicode/line_break/byte_sets.h"
-#include "unicode/line_break/scan.h"
+#include "unicode/line_break/walk.h"
 
 namespace brenlow::unicode::line_break::letters {
 
@@ -29,9 +29,6 @@ struct WordsTaken {
 // neither, and letters one by one where no block fits; or stops once it
 // has taken the letter after the first break beyond the limit. Leaves the
 // state it was entered in.
-// The scripts' letters, marks and word starts are byte sets
-// (unicode/line_break/byte_sets.h), proven in byte_claims.cpp.
-
 template <class Script>
 inline WordsTaken script_words(const Scan& scan, const unsigned char* p,
                                const unsigned char* noted) noexcept {
