@@ -152,8 +152,11 @@ function encodeShort(text, bytes, at) {
 // The input buffer in the module's memory is kept between calls up to
 // KEEP_BYTES; an instance whose memory has grown beyond DROP_BYTES is let go
 // after the call (a memory never shrinks), and a new one serves the next.
+// The array of the lines' places is kept up to PLACES_KEEP entries.
 const KEEP_BYTES = 16 << 20;
 const DROP_BYTES = 64 << 20;
+const PLACES_KEEP = 1 << 20;
+const PLACES_FIRST = 1 << 9;
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 
@@ -175,7 +178,7 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
   let words = null;
   let ints = null; // the memory as signed 32-bit words, which the counts read
   // The lines' places, kept for the next calls unless larger than PLACES_KEEP.
-  let places = new Int32Array(1 << 9);
+  let places = new Int32Array(PLACES_FIRST);
   let measuredUnits = 0; // what measure() found besides the length
   let input = 0; // the kept input buffer: address, size
   let inputSize = 0;
@@ -238,6 +241,7 @@ function wasmLines(module, { view, mayHoldReplacement = null, shortText = 0 }) {
         cause: error,
       });
     } finally {
+      if (places.length > PLACES_KEEP) places = new Int32Array(PLACES_FIRST);
       if (exports !== null) {
         if (inputSize > KEEP_BYTES) {
           exports.brenlow_free(input);
