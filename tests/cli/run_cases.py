@@ -46,7 +46,20 @@ def show(data: bytes) -> str:
     return repr(data)[2:-1]
 
 
+# What Wine writes when its own connection to its server breaks, which says
+# nothing of the program it was running.
+WINE_CLIENT_ERROR = b"wine client error:"
+
+
 def run(command: list[str], stdin: bytes = b"", **options) -> subprocess.CompletedProcess:
+    """The program's run, once more if Wine lost its server during it."""
+    result = run_once(command, stdin, **options)
+    if WINE_CLIENT_ERROR in result.stderr:
+        result = run_once(command, stdin, **options)
+    return result
+
+
+def run_once(command: list[str], stdin: bytes = b"", **options) -> subprocess.CompletedProcess:
     """The program's run, its standard output and error caught in files
     rather than pipes: a process it leaves behind (Wine's server, started by
     the first program run under Wine) may hold them open after it ends."""
